@@ -1,0 +1,78 @@
+// A stand-in for the desktop host's injected bridge, for page tests.
+// Config (window.__FAKE_HOST_CONFIG__):
+//   files:   { path: text | {bytes:[..]} }   read_md / read_asset / file_stamp answer from here
+//   stamps:  { path: number|null }           file_stamp overrides
+//   answers: { cmd: value }                  fixed answers; { cmd: {reject: "text"} } rejects
+//   render:  "markdown-it" (default) renders render_md with the page's markdown-it
+// Every call is recorded in window.__hostCalls as {cmd, args}.
+(() => {
+  const cfg = window.__FAKE_HOST_CONFIG__ || {};
+  const calls = (window.__hostCalls = []);
+  const listeners = {};
+  const files = cfg.files || {};
+  const enc = new TextEncoder();
+  const bytesOf = (v) => (typeof v === 'string' ? enc.encode(v) : Uint8Array.from(v.bytes));
+  const b64 = (u8) => { let s = ''; for (const b of u8) s += String.fromCharCode(b); return btoa(s); };
+  const state = (window.__fakeHost = { cfg, files, stamps: { ...(cfg.stamps || {}) }, answers: { ...(cfg.answers || {}) }, listeners });
+
+  function answer(cmd, args) {
+    if (Object.prototype.hasOwnProperty.call(state.answers, cmd)) {
+      const a = state.answers[cmd];
+      if (a && typeof a === 'object' && 'reject' in a) return Promise.reject(a.reject);
+      return Promise.resolve(a);
+    }
+    switch (cmd) {
+      case 'read_md':
+        if (!(args.path in files)) return Promise.reject(`${args.path}: No such file or directory (os error 2)`);
+        return Promise.resolve(bytesOf(files[args.path]));
+      case 'read_asset':
+        if (!(args.path in files)) return Promise.reject(`${args.path}: No such file or directory (os error 2)`);
+        return Promise.resolve(b64(bytesOf(files[args.path])));
+      case 'file_stamp':
+        if (args.path in state.stamps) return Promise.resolve(state.stamps[args.path]);
+        return Promise.resolve(args.path in files ? 1000 : null);
+      case 'render_md':
+        return Promise.resolve(window.markdownit({ html: false, linkify: true }).render(args.text));
+      case 'take_open_path': case 'cli_file': case 'mark_opened': case 'open_external':
+        return Promise.resolve(null);
+      case 'snap_to': return Promise.resolve(args.side);
+      case 'snap_clear': return Promise.resolve('none');
+      case 'set_pin': return Promise.resolve(args.on);
+      default: return Promise.reject(`unknown command: ${cmd}`);
+    }
+  }
+
+  const record = (cmd, args) => { calls.push({ cmd, args: args === undefined ? null : JSON.parse(JSON.stringify(args)) }); };
+  const op = (name, args) => { record('host:' + name, args); return Promise.resolve(null); };
+
+  window.__HOST__ = {
+    invoke(cmd, args) { record(cmd, args); return answer(cmd, args || {}); },
+    op,
+    window: {
+      show: () => op('show'), setFocus: () => op('set_focus'),
+      setTitle: (title) => op('set_title', { title }), setTheme: (theme) => op('set_theme', { theme }),
+    },
+    dialog: {
+      open(options) {
+        record('host:open_dialog', { options });
+        const a = state.answers['host:open_dialog'];
+        if (a && typeof a === 'object' && 'reject' in a) return Promise.reject(a.reject);
+        return Promise.resolve(a === undefined ? null : a);
+      },
+    },
+    listen(event, handler) {
+      record('host:listen', { event });
+      (listeners[event] ||= []).push(handler);
+      return Promise.resolve(() => { listeners[event] = listeners[event].filter((h) => h !== handler); });
+    },
+    webview: {
+      onDragDropEvent(handler) {
+        record('host:drag_drop');
+        (listeners.__dragdrop ||= []).push((e) => handler(e.payload));
+        return Promise.resolve(() => {});
+      },
+    },
+    // Test side: deliver an event as the host would.
+    __emit(event, payload) { for (const h of listeners[event] || []) h({ event, payload }); },
+  };
+})();
