@@ -1,0 +1,133 @@
+// Notices when the open file is changed or deleted by another program. It only
+// reports: replacing the text by itself would pull it away from under a reader
+// while the file is being edited in several steps.
+import { state, $ } from './state.js';
+import { t } from './i18n.js';
+import { toast } from './toast.js';
+import { hasHost, invoke } from './host.js';
+import { openPath, jumpTo } from './pipeline.js';
+
+const POLL_MS = 2000;
+
+// Distinct from every stamp, null included: nothing has been dismissed yet.
+const NOTHING_DISMISSED = Symbol('nothing dismissed');
+
+const watch = {
+  timer: null,
+  path: '', // the file the baseline belongs to
+  stamp: undefined, // baseline: a number, or null for an absent file
+  pending: undefined, // the stamp behind the notice now shown
+  dismissed: NOTHING_DISMISSED,
+  // Bumped by every stop and start, so that answers to an earlier watch are dropped.
+  generation: 0,
+};
+
+export function stopWatch() {
+  watch.generation += 1;
+  if (watch.timer !== null) clearInterval(watch.timer);
+  watch.timer = null;
+  watch.path = '';
+  watch.stamp = undefined;
+  watch.pending = undefined;
+}
+
+export function startWatch() {
+  stopWatch();
+  watch.pending = undefined;
+  watch.dismissed = NOTHING_DISMISSED;
+  if (!hasHost || !state.path) return;
+  const generation = watch.generation;
+  const path = state.path;
+  invoke('file_stamp', { path }).then(
+    (stamp) => {
+      // Stopped or restarted meanwhile: at most one interval, and its baseline
+      // always belongs to the open file.
+      if (generation !== watch.generation) return;
+      watch.path = path;
+      watch.stamp = stamp;
+      watch.timer = setInterval(checkFile, POLL_MS);
+    },
+    () => {
+      /* no watch for this document; the next open tries again */
+    },
+  );
+}
+
+function barShown() {
+  const bar = $('#filebar');
+  return Boolean(bar) && !bar.hidden;
+}
+
+function checkFile() {
+  if (!hasHost || !state.path || document.hidden || barShown()) return;
+  // While another document is being opened, state.path already names it but the
+  // baseline still belongs to the previous file; comparing them would announce
+  // a change that never happened.
+  if (state.path !== watch.path) return;
+  const path = state.path;
+  const generation = watch.generation;
+  invoke('file_stamp', { path }).then(
+    (stamp) => {
+      if (state.path !== path || generation !== watch.generation) return;
+      if (stamp === watch.stamp) return;
+      if (watch.dismissed !== NOTHING_DISMISSED && stamp === watch.dismissed) return;
+      watch.pending = stamp;
+      state.fbDeleted = stamp === null;
+      showFileBar();
+    },
+    () => {
+      /* a passing failure; the next tick asks again */
+    },
+  );
+}
+
+export function paintFileBar() {
+  const msg = $('#filebar-msg');
+  if (msg) msg.textContent = t(state.fbDeleted ? 'deleted' : 'changed');
+}
+
+function showFileBar() {
+  paintFileBar();
+  const bar = $('#filebar');
+  if (bar) bar.hidden = false;
+  document.body.classList.add('has-filebar');
+}
+
+export function hideFileBar() {
+  const bar = $('#filebar');
+  if (bar) bar.hidden = true;
+  document.body.classList.remove('has-filebar');
+}
+
+async function refresh() {
+  if (!state.path) {
+    hideFileBar();
+    return;
+  }
+  const y = window.scrollY;
+  const path = state.path;
+  hideFileBar();
+  // The old baseline must not poll while the new content is read and rendered,
+  // or the very change being loaded would be announced again. A successful
+  // open restarts the watch itself.
+  stopWatch();
+  try {
+    await openPath(path);
+    jumpTo(y);
+  } catch (err) {
+    toast(t('refreshFail', { e: err && err.message !== undefined ? err.message : err }));
+    startWatch();
+  }
+}
+
+// A dismissed version stays quiet; the baseline is kept, so a file that returns
+// to the stamp it had when the watch started raises nothing either.
+function dismiss() {
+  watch.dismissed = watch.pending;
+  hideFileBar();
+}
+
+export function initWatch() {
+  $('#filebar-refresh')?.addEventListener('click', refresh);
+  $('#filebar-dismiss')?.addEventListener('click', dismiss);
+}
