@@ -1,0 +1,165 @@
+// Page start: the first document, revealing the window, the open button, the
+// modifier-key shortcuts, zoom and drag and drop.
+import { state, $ } from './state.js';
+import { hasHost, invoke, listen, winShow, winFocus, openDialog, onDragDrop } from './host.js';
+import { t, applyLang } from './i18n.js';
+import { toast } from './toast.js';
+import { configureMermaid, toggleTheme, followSystemTheme } from './theme.js';
+import { openPath, openFile } from './pipeline.js';
+import { applyWrap } from './code.js';
+import { openFind } from './find.js';
+
+const ZOOM_MIN = 12;
+const ZOOM_MAX = 24;
+const ZOOM_DEFAULT = 16;
+const DOC_EXTENSIONS = /\.(md|markdown|mdown|txt)$/i;
+const DIALOG_OPTIONS = {
+  multiple: false,
+  directory: false,
+  filters: [{ name: 'Markdown', extensions: ['md', 'markdown', 'mdown', 'txt'] }],
+};
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+const openFailed = (e) => toast(t('openFail', { e }));
+
+export function setZoom(px) {
+  state.zoom = Math.max(ZOOM_MIN, Math.min(ZOOM_MAX, px));
+  document.documentElement.style.setProperty('--base', `${state.zoom}px`);
+}
+
+// Shows the window only after the page has had two frames to lay out and paint.
+export async function reveal() {
+  if (!hasHost) return;
+  await nextFrame();
+  await nextFrame();
+  try {
+    winShow().catch(() => {});
+    winFocus().catch(() => {});
+  } catch (e) {
+    console.warn('[window]', e);
+  }
+}
+
+export function pickFile() {
+  return openDialog(DIALOG_OPTIONS);
+}
+
+const chooseLocalFile = () => $('#file').click();
+
+async function onOpenButton() {
+  if (!hasHost) { chooseLocalFile(); return; }
+  let answer;
+  try {
+    answer = await pickFile();
+  } catch (e) {
+    // Without the dialog a file can still come in, only without its path.
+    console.warn('[dialog]', e);
+    chooseLocalFile();
+    return;
+  }
+  const path = Array.isArray(answer) ? answer[0] : answer;
+  if (!path) return;
+  openPath(path).catch(openFailed);
+}
+
+export function openDropped(paths) {
+  document.body.classList.remove('dragging');
+  const path = (paths || []).find((p) => DOC_EXTENSIONS.test(p));
+  if (!path) { toast(t('dropWrong')); return; }
+  openPath(path).catch(openFailed);
+}
+
+function onDragNotice(kind, paths) {
+  if (kind === 'enter' || kind === 'over') document.body.classList.add('dragging');
+  else if (kind === 'leave') document.body.classList.remove('dragging');
+  else if (kind === 'drop') openDropped(paths);
+}
+
+export function bindNativeDrop() {
+  const viaWebview = onDragDrop((e) => onDragNotice(e && e.type, e && e.paths));
+  if (viaWebview) {
+    Promise.resolve(viaWebview).catch((e) => console.warn('[drop]', e));
+    return true;
+  }
+  const viaEvents = listen('__dragdrop', ({ payload }) => onDragNotice(payload && payload.type, payload && payload.paths));
+  if (viaEvents) {
+    Promise.resolve(viaEvents).catch(() => {});
+    return true;
+  }
+  return false;
+}
+
+// Browser mode: the page's own drop target takes any file; there are no paths to test.
+function bindHtmlDrop() {
+  const hold = (e) => { e.preventDefault(); document.body.classList.add('dragging'); };
+  const release = (e) => { e.preventDefault(); document.body.classList.remove('dragging'); };
+  window.addEventListener('dragenter', hold);
+  window.addEventListener('dragover', hold);
+  window.addEventListener('dragleave', release);
+  window.addEventListener('drop', release);
+  window.addEventListener('drop', (e) => {
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (file) openFile(file);
+  });
+}
+
+const SHORTCUTS = {
+  o: chooseLocalFile,
+  O: chooseLocalFile,
+  f: () => openFind(),
+  F: () => openFind(),
+  '=': () => setZoom(state.zoom + 1),
+  '+': () => setZoom(state.zoom + 1),
+  '-': () => setZoom(state.zoom - 1),
+  0: () => setZoom(ZOOM_DEFAULT),
+};
+
+function onKeyDown(e) {
+  if (!e.ctrlKey && !e.metaKey) return;
+  const action = Object.prototype.hasOwnProperty.call(SHORTCUTS, e.key) && SHORTCUTS[e.key];
+  if (!action) return;
+  e.preventDefault();
+  action();
+}
+
+export function initControls() {
+  $('#file').addEventListener('change', (e) => openFile(e.target.files[0]));
+  $('#btn-open').addEventListener('click', onOpenButton);
+  if (!bindNativeDrop()) bindHtmlDrop();
+  $('#btn-theme').addEventListener('click', () => toggleTheme());
+  $('#btn-print').addEventListener('click', () => window.print());
+  document.addEventListener('keydown', onKeyDown);
+  followSystemTheme();
+}
+
+function subscribeOpenFile() {
+  const sub = listen('open-file', ({ payload }) => {
+    const path = typeof payload === 'string' ? payload : '';
+    // The cold-start route may already have shown this very file.
+    if (!path || path === state.path) return;
+    openPath(path).catch(openFailed);
+  });
+  if (sub) Promise.resolve(sub).catch((e) => console.warn('[listen]', e));
+}
+
+async function openStartupDocument() {
+  const waiting = await invoke('take_open_path');
+  const path = waiting || (await invoke('cli_file'));
+  if (path) await openPath(path);
+}
+
+export async function boot() {
+  applyLang();
+  configureMermaid();
+  setZoom(ZOOM_DEFAULT);
+  applyWrap();
+  if (!hasHost) { reveal(); return; }
+  subscribeOpenFile();
+  try {
+    await openStartupDocument();
+  } catch (e) {
+    console.error('[open]', e);
+  }
+  await reveal();
+}

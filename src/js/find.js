@@ -1,0 +1,227 @@
+// Find in the rendered document: every hit wrapped in a mark, stepped through
+// with wrap-around. It searches what the reader sees, not the Markdown source.
+import { state, $, $$ } from './state.js';
+
+export const FIND_LIMIT = 3000;
+const TYPING_DELAY_MS = 130;
+const PREFILL_MAX = 60;
+
+export const findState = { marks: [], idx: -1, caseSensitive: false };
+let findTimer = 0;
+
+// Typeset maths and diagrams hold text the reader never sees as written.
+function isSkipped(el) {
+  const name = el.localName;
+  if (name === 'script' || name === 'style') return true;
+  const cls = el.classList;
+  return cls.contains('katex') || cls.contains('mermaid');
+}
+
+// Visits the searchable text nodes of #doc in document order until visit returns false.
+function eachSearchable(visit) {
+  const root = $('#doc');
+  let node = root && root.firstChild;
+  while (node) {
+    if (node.nodeType === Node.TEXT_NODE) {
+      if (node.data && visit(node) === false) return;
+    } else if (node.nodeType === Node.ELEMENT_NODE && node.firstChild && !isSkipped(node)) {
+      node = node.firstChild;
+      continue;
+    }
+    while (node !== root && !node.nextSibling) node = node.parentNode;
+    if (node === root) return;
+    node = node.nextSibling;
+  }
+}
+
+export function collectSearchableNodes() {
+  const nodes = [];
+  eachSearchable((node) => { nodes.push(node); });
+  return nodes;
+}
+
+// Lower-cased text plus, only when lower-casing changed its length (İ and
+// friends), the offset in the original text of each lower-cased code unit.
+function lowerWithOffsets(text) {
+  const low = text.toLowerCase();
+  if (low.length === text.length) return { hay: low, offsets: null };
+  let hay = '';
+  const offsets = [];
+  for (let i = 0; i < text.length;) {
+    const cp = text.codePointAt(i);
+    const ch = String.fromCodePoint(cp);
+    const lowered = ch.toLowerCase();
+    for (let k = 0; k < lowered.length; k++) offsets.push(i);
+    hay += lowered;
+    i += ch.length;
+  }
+  offsets.push(text.length);
+  return { hay, offsets };
+}
+
+// Where the hits of needle lie in node's text, left to right, not overlapping.
+function hitsIn(text, needle, caseSensitive, room) {
+  const { hay, offsets } = caseSensitive ? { hay: text, offsets: null } : lowerWithOffsets(text);
+  let at = hay.indexOf(needle);
+  if (at === -1) return null;
+  const ranges = [];
+  while (at !== -1 && ranges.length < room) {
+    const end = at + needle.length;
+    const from = offsets ? offsets[at] : at;
+    const to = offsets ? offsets[end] : end;
+    if (to > from) ranges.push(from, to);
+    at = hay.indexOf(needle, end);
+  }
+  return ranges;
+}
+
+function markRanges(node, ranges, marks) {
+  const text = node.data;
+  const pieces = document.createDocumentFragment();
+  let done = 0;
+  for (let r = 0; r < ranges.length; r += 2) {
+    const from = ranges[r];
+    const to = ranges[r + 1];
+    if (from > done) pieces.appendChild(document.createTextNode(text.slice(done, from)));
+    const mark = document.createElement('mark');
+    mark.className = 'find-hit';
+    mark.textContent = text.slice(from, to);
+    pieces.appendChild(mark);
+    marks.push(mark);
+    done = to;
+  }
+  if (done < text.length) pieces.appendChild(document.createTextNode(text.slice(done)));
+  node.parentNode.replaceChild(pieces, node);
+}
+
+export function updateFindCount() {
+  const count = $('#find-count');
+  if (!count) return;
+  const { marks, idx } = findState;
+  count.textContent = marks.length ? `${idx + 1}/${marks.length}${marks.length >= FIND_LIMIT ? '+' : ''}` : '0/0';
+}
+
+export function scrollToHit(i) {
+  const mark = findState.marks[i];
+  if (mark) mark.scrollIntoView({ block: 'center', inline: 'nearest' });
+}
+
+export function runFind(query) {
+  clearFind();
+  if (!query) { updateFindCount(); return; }
+  const cs = findState.caseSensitive;
+  const needle = cs ? query : query.toLowerCase();
+  // Find first, then split: walking and changing the tree at once would
+  // disturb the walk, and nodes without a hit are never touched.
+  const found = [];
+  let total = 0;
+  eachSearchable((node) => {
+    const ranges = hitsIn(node.data, needle, cs, FIND_LIMIT - total);
+    if (ranges && ranges.length) {
+      found.push(node, ranges);
+      total += ranges.length / 2;
+    }
+    return total < FIND_LIMIT;
+  });
+  const marks = [];
+  for (let i = 0; i < found.length; i += 2) markRanges(found[i], found[i + 1], marks);
+  findState.marks = marks;
+  if (marks.length) {
+    findState.idx = 0;
+    marks[0].classList.add('active');
+    scrollToHit(0);
+  }
+  updateFindCount();
+}
+
+export function clearFind() {
+  // A search still waiting for the typing pause must not mark a document
+  // whose find bar has been closed or replaced meanwhile.
+  clearTimeout(findTimer);
+  findState.marks = [];
+  findState.idx = -1;
+  const parents = new Set();
+  for (const mark of $$('#doc mark.find-hit')) {
+    const parent = mark.parentNode;
+    parent.replaceChild(document.createTextNode(mark.textContent), mark);
+    parents.add(parent);
+  }
+  for (const parent of parents) parent.normalize();
+}
+
+export function gotoHit(delta) {
+  const { marks } = findState;
+  if (!marks.length) return;
+  if (marks[findState.idx]) marks[findState.idx].classList.remove('active');
+  findState.idx = (findState.idx + delta + marks.length) % marks.length;
+  marks[findState.idx].classList.add('active');
+  scrollToHit(findState.idx);
+  updateFindCount();
+}
+
+function selectedText() {
+  try {
+    const sel = window.getSelection();
+    return sel ? sel.toString() : '';
+  } catch {
+    return '';
+  }
+}
+
+export function openFind() {
+  if (!state.src) return;
+  const bar = $('#findbar');
+  const input = $('#find-input');
+  bar.hidden = false;
+  const picked = selectedText();
+  if (picked && picked.length <= PREFILL_MAX && !picked.includes('\n')) input.value = picked;
+  input.focus();
+  input.select();
+  if (input.value) runFind(input.value);
+}
+
+export function closeFind() {
+  $('#findbar').hidden = true;
+  clearFind();
+  updateFindCount();
+}
+
+function onInput(e) {
+  clearTimeout(findTimer);
+  const input = e.currentTarget;
+  findTimer = setTimeout(() => runFind(input.value), TYPING_DELAY_MS);
+}
+
+function onKey(e) {
+  // Enter also confirms an input-method candidate; that keystroke is not a step.
+  if (e.isComposing || e.keyCode === 229) return;
+  if (e.key === 'Enter') {
+    e.preventDefault();
+    gotoHit(e.shiftKey ? -1 : +1);
+  } else if (e.key === 'Escape') {
+    e.preventDefault();
+    closeFind();
+  }
+}
+
+function toggleCase() {
+  findState.caseSensitive = !findState.caseSensitive;
+  const button = $('#find-case');
+  button.classList.toggle('on', findState.caseSensitive);
+  button.setAttribute('aria-pressed', findState.caseSensitive ? 'true' : 'false');
+  const input = $('#find-input');
+  if (input.value) runFind(input.value);
+  input.focus();
+}
+
+export function initFind() {
+  const input = $('#find-input');
+  if (!input) return;
+  input.addEventListener('input', onInput);
+  input.addEventListener('keydown', onKey);
+  const refocus = (fn) => () => { fn(); input.focus(); };
+  $('#find-next').addEventListener('click', refocus(() => gotoHit(+1)));
+  $('#find-prev').addEventListener('click', refocus(() => gotoHit(-1)));
+  $('#find-close').addEventListener('click', closeFind);
+  $('#find-case').addEventListener('click', toggleCase);
+}

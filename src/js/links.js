@@ -1,0 +1,66 @@
+// The one click listener of #doc and the rules for following a link.
+import { state, $ } from './state.js';
+import { t } from './i18n.js';
+import { toast } from './toast.js';
+import { hasHost, invoke } from './host.js';
+import { openPath } from './pipeline.js';
+import { lineClicked, copyAllClicked } from './code.js';
+import { openViewer } from './viewer.js';
+
+const EXTERNAL = /^(?:https?|mailto):/i;
+const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
+// A drive letter, a colon and a separator: the only form taken as absolute, so
+// a document written on one machine resolves its "/…" links beside itself.
+const ABSOLUTE = /^[A-Za-z]:[\\/]/;
+
+const errorText = (err) => (err && err.message ? err.message : err);
+
+function decoded(text) {
+  try { return decodeURIComponent(text); } catch { return text; }
+}
+
+function openDocumentLink(path) {
+  if (!hasHost) { toast(t('noDocJump')); return; }
+  if (!state.baseDir) { toast(t('noBaseDir')); return; }
+  const target = decoded(path);
+  const full = ABSOLUTE.test(target) ? target : state.baseDir + '/' + target.replace(/^\.\//, '');
+  openPath(full).catch((err) => toast(t('openFail', { e: errorText(err) })));
+}
+
+export function handleLink(a, e) {
+  const href = a.getAttribute('href');
+  if (!href || href.startsWith('#')) return; // in-page jumps stay with the browser
+  e.preventDefault();
+  if (EXTERNAL.test(href)) {
+    if (hasHost) invoke('open_external', { url: href }).catch((err) => toast(t('extFail', { e: errorText(err) })));
+    else window.open(href, '_blank', 'noopener');
+    return;
+  }
+  const path = href.split('#', 1)[0].split('?', 1)[0];
+  if (DOCUMENT.test(path)) { openDocumentLink(path); return; }
+  toast(t('unsupported', { x: href }));
+}
+
+// The nearest element matching selector from target outwards, if it lies in doc.
+function nearest(target, selector, doc) {
+  const found = target.closest(selector);
+  return found && doc.contains(found) ? found : null;
+}
+
+function dispatch(e, doc) {
+  const target = e.target instanceof Element ? e.target : e.target.parentElement;
+  if (!target) return;
+  const a = nearest(target, 'a', doc);
+  if (a) { handleLink(a, e); return; }
+  const img = nearest(target, 'img', doc);
+  if (img) { openViewer(img.currentSrc || img.src, img.getAttribute('alt')); return; }
+  const ln = nearest(target, 'button.ln', doc);
+  if (ln) { lineClicked(ln, e.shiftKey); return; }
+  const copy = nearest(target, 'button.copy', doc);
+  if (copy) copyAllClicked(copy);
+}
+
+export function initLinks() {
+  const doc = $('#doc');
+  if (doc) doc.addEventListener('click', (e) => dispatch(e, doc));
+}

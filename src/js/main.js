@@ -1,0 +1,48 @@
+// Entry module: check that the page libraries are there, wire every control, boot.
+import { $ } from './state.js';
+import { t, applyStatic } from './i18n.js';
+import { initControls, boot } from './boot.js';
+import { initCode } from './code.js';
+import { initLinks } from './links.js';
+import { initToc } from './toc.js';
+import { initViewer } from './viewer.js';
+import { initFind } from './find.js';
+import { initRecent } from './recent.js';
+import { initWatch } from './watch.js';
+import { initPlacement } from './placement.js';
+
+// The command that fetches the page libraries, as typed on the platform the page runs on.
+function fetchVendorCommand() {
+  const platform = `${navigator.userAgentData?.platform || navigator.platform || ''} ${navigator.userAgent}`;
+  return /\bwin(32|64|dows)/i.test(platform) ? 'bash scripts/fetch-vendor' : 'scripts/fetch-vendor';
+}
+
+function showDependencyScreen() {
+  applyStatic();
+  const box = document.createElement('div');
+  box.className = 'dep-missing';
+  const strong = document.createElement('strong');
+  strong.textContent = t('depMissing');
+  const command = document.createElement('code');
+  command.textContent = fetchVendorCommand();
+  const folder = document.createElement('code');
+  folder.textContent = 'src/vendor/';
+  const br = () => document.createElement('br');
+  box.append(strong, br(), br(), t('depRun'), br(), command, br(), br(), `${t('depInto')} `, folder);
+  $('#doc').replaceChildren(box);
+}
+
+if (typeof window.markdownit !== 'function') {
+  showDependencyScreen();
+} else {
+  initControls();
+  initCode();
+  initLinks();
+  initToc();
+  initViewer();
+  initFind();
+  initRecent();
+  initWatch();
+  initPlacement();
+  boot();
+}

@@ -1,0 +1,58 @@
+// Light and dark themes: resolution, the toggle, following the system, and Mermaid's look.
+import { state, $, loadPref, savePref } from './state.js';
+import { hasHost, winSetTheme } from './host.js';
+import { t } from './i18n.js';
+import { render } from './pipeline.js';
+
+export const THEME_KEY = 'tl-theme';
+const darkQuery = window.matchMedia('(prefers-color-scheme: dark)');
+
+state.theme = loadPref(THEME_KEY) || 'auto';
+
+export function isDark() {
+  return state.theme === 'dark' || (state.theme === 'auto' && darkQuery.matches);
+}
+
+export function applyTheme() {
+  const dark = isDark();
+  document.documentElement.setAttribute('data-theme', dark ? 'dark' : 'light');
+  $('#hl-light').disabled = dark;
+  $('#hl-dark').disabled = !dark;
+  const btn = $('#btn-theme');
+  btn.title = t(dark ? 'themeToLight' : 'themeToDark');
+  btn.setAttribute('aria-pressed', dark ? 'true' : 'false');
+  if (hasHost) {
+    try {
+      winSetTheme(dark ? 'dark' : 'light').catch(() => {});
+    } catch { /* the page theme applies regardless of the window frame */ }
+  }
+}
+
+export function configureMermaid() {
+  if (!window.mermaid) return;
+  window.mermaid.initialize({
+    startOnLoad: false,
+    securityLevel: 'strict',
+    theme: isDark() ? 'dark' : 'default',
+    fontFamily: 'var(--font)',
+  });
+}
+
+// Flips what is shown, so an 'auto' page showing dark becomes 'light'; from then
+// on the stored choice wins over the system.
+export function toggleTheme() {
+  state.theme = isDark() ? 'light' : 'dark';
+  savePref(THEME_KEY, state.theme);
+  applyTheme();
+  configureMermaid();
+  return render();
+}
+
+export function followSystemTheme() {
+  darkQuery.addEventListener('change', () => {
+    if (state.theme !== 'auto') return;
+    applyTheme();
+    configureMermaid();
+    render();
+  });
+}

@@ -1,0 +1,93 @@
+// The table of contents: one entry per h2/h3, and the entry of the reading
+// position highlighted as the page scrolls.
+import { $, $$ } from './state.js';
+
+const ACTIVE_LINE_PX = 120;
+
+let ticking = false;
+let headings = [];              // the h2/h3 of the last build, in document order
+let entriesByHref = new Map();  // "#id" → the toc links pointing there
+let activeLinks = [];
+const headingOf = new WeakMap(); // toc link → its heading
+
+// "h-", the index, "-", then the first 24 code units of the text with every run
+// of white space and slashes turned into one "-"; nothing else is touched.
+function headingId(heading, index) {
+  const slug = heading.textContent.trim().slice(0, 24).replace(/[\s/]+/g, '-');
+  return `h-${index}-${slug}`;
+}
+
+export function buildToc() {
+  const toc = $('#toc');
+  if (!toc) return;
+  headings = Array.from($$('#doc h2, #doc h3'));
+  entriesByHref = new Map();
+  activeLinks = [];
+  toc.textContent = '';
+  if (!headings.length) {
+    toc.style.display = 'none';
+    return;
+  }
+  toc.style.display = '';
+  const list = document.createElement('ul');
+  headings.forEach((heading, i) => {
+    if (!heading.id) heading.id = headingId(heading, i);
+    const item = document.createElement('li');
+    item.className = heading.tagName === 'H3' ? 'lv3' : 'lv2';
+    const link = document.createElement('a');
+    const href = '#' + heading.id;
+    link.setAttribute('href', href);
+    link.textContent = heading.textContent.trim();
+    headingOf.set(link, heading);
+    const same = entriesByHref.get(href);
+    if (same) same.push(link); else entriesByHref.set(href, [link]);
+    item.appendChild(link);
+    list.appendChild(item);
+  });
+  toc.appendChild(list);
+  updateActive();
+}
+
+// Index of the last heading whose top lies above the active line, or -1.
+// Headings sit in document order, so their tops only grow: a binary search
+// keeps each frame to a handful of layout reads on documents with thousands.
+function lastAboveLine() {
+  let lo = 0;
+  let hi = headings.length - 1;
+  let found = -1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    if (headings[mid].getBoundingClientRect().top < ACTIVE_LINE_PX) { found = mid; lo = mid + 1; } else hi = mid - 1;
+  }
+  return found;
+}
+
+export function updateActive() {
+  ticking = false;
+  const index = lastAboveLine();
+  const links = index < 0 ? [] : entriesByHref.get('#' + headings[index].id) || [];
+  if (links === activeLinks) return;
+  for (const link of activeLinks) link.classList.remove('active');
+  for (const link of links) link.classList.add('active');
+  activeLinks = links;
+}
+
+function onScroll() {
+  if (ticking) return;
+  ticking = true;
+  requestAnimationFrame(updateActive);
+}
+
+function onTocClick(e) {
+  const link = e.target instanceof Element ? e.target.closest('a') : null;
+  const heading = link && headingOf.get(link);
+  if (!heading) return;
+  e.preventDefault(); // the address stays as it is
+  heading.scrollIntoView({ behavior: 'smooth', block: 'start' });
+}
+
+export function initToc() {
+  window.addEventListener('scroll', onScroll, { passive: true });
+  const toc = $('#toc');
+  if (toc) toc.addEventListener('click', onTocClick);
+}
