@@ -1,0 +1,211 @@
+// Code blocks: highlighting, the gutter of line-number buttons, line and block
+// copy, and the wrap switch. The code stays one <pre><code> per block; the
+// gutter lines up with it through the shared 22 px line height, so a block of
+// 10,000 lines costs one string of buttons, not 10,000 wrapped line elements.
+import { $, $$ } from './state.js';
+import { t } from './i18n.js';
+import { toast } from './toast.js';
+
+const WRAP_KEY = 'tl-wrap';
+const LANG_TOKEN = /(?:^|\s)language-([\p{L}\p{N}_+#.-]*)/u;
+const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
+const FLASH_MS = 200;
+const COPIED_MS = 1200;
+
+let wrapOn = readWrap();
+// The line clicked last, as { block, line }; a Shift-click measures from it.
+// Never cleared: a render replaces every block, so an old anchor cannot match.
+let lastGutter = null;
+
+function readWrap() {
+  try { return localStorage.getItem(WRAP_KEY) === '1'; } catch { return false; }
+}
+
+export function esc(s) {
+  return String(s).replace(/[&<>"]/g, (c) => ESCAPES[c]);
+}
+
+function languageOf(code) {
+  const m = LANG_TOKEN.exec(code.getAttribute('class') || '');
+  return m ? m[1].toLowerCase() : '';
+}
+
+function dropTrailingNewline(text) {
+  return text.endsWith('\n') ? text.slice(0, -1) : text;
+}
+
+function countLines(text) {
+  let n = 1;
+  for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) n++;
+  return n;
+}
+
+function highlighted(text, lang) {
+  const hl = window.hljs;
+  if (!hl || !lang || !hl.getLanguage(lang)) return esc(text);
+  try {
+    return hl.highlight(text, { language: lang, ignoreIllegals: true }).value;
+  } catch {
+    return esc(text);
+  }
+}
+
+// The line tooltip split around its number, so each button is one concatenation.
+function tipParts() {
+  const mark = '\u0001';
+  const parts = t('lineTip', { n: mark }).split(mark);
+  return parts.length === 2 ? [esc(parts[0]), esc(parts[1])] : [esc(parts.join('')), null];
+}
+
+function gutterHtml(count, [before, after]) {
+  let html = '';
+  for (let i = 1; i <= count; i++) {
+    const title = after === null ? before : before + i + after;
+    html += `<button type="button" class="ln" data-line="${i - 1}" title="${title}">${i}</button>`;
+  }
+  return html;
+}
+
+function buildBlock(text, lang, tip) {
+  const block = document.createElement('div');
+  block.className = 'codeblock';
+  if (lang) {
+    const label = document.createElement('span');
+    label.className = 'lang';
+    label.textContent = lang;
+    block.appendChild(label);
+  }
+  const copy = document.createElement('button');
+  copy.type = 'button';
+  copy.className = 'copy';
+  copy.textContent = t('copy');
+  const gutter = document.createElement('div');
+  gutter.className = 'gutter';
+  gutter.innerHTML = gutterHtml(countLines(text), tip);
+  const pre = document.createElement('pre');
+  const code = document.createElement('code');
+  code.className = 'language-' + lang;
+  code.innerHTML = highlighted(text, lang);
+  pre.appendChild(code);
+  block.append(copy, gutter, pre);
+  return block;
+}
+
+export function enhanceCode() {
+  const codes = Array.from($$('#doc pre > code'));
+  const tip = tipParts();
+  for (const code of codes) {
+    const pre = code.parentNode;
+    if (!pre.parentNode) continue; // a second <code> of a <pre> already replaced
+    const lang = languageOf(code);
+    const text = dropTrailingNewline(code.textContent);
+    if (lang === 'mermaid') {
+      const box = document.createElement('div');
+      box.className = 'mermaid';
+      box.textContent = text;
+      pre.replaceWith(box);
+      continue;
+    }
+    pre.replaceWith(buildBlock(text, lang, tip));
+  }
+}
+
+// Lines first..last (0-based, inclusive) of text, found by scanning for line
+// breaks so a click on a huge block allocates only the copied lines.
+function sliceLines(text, first, last) {
+  let start = 0;
+  for (let i = 0; i < first; i++) {
+    const nl = text.indexOf('\n', start);
+    if (nl === -1) return '';
+    start = nl + 1;
+  }
+  let end = start;
+  for (let i = first; i <= last; i++) {
+    const nl = text.indexOf('\n', end);
+    if (nl === -1) return text.slice(start);
+    end = i === last ? nl : nl + 1;
+  }
+  return text.slice(start, end);
+}
+
+export function copyLine(block, lineIdx, shift) {
+  const pre = block.querySelector(':scope > pre');
+  const code = pre && pre.querySelector('code');
+  if (!code) return;
+  let first = lineIdx;
+  let last = lineIdx;
+  if (shift && lastGutter && lastGutter.block === block) {
+    first = Math.min(lastGutter.line, lineIdx);
+    last = Math.max(lastGutter.line, lineIdx);
+  }
+  lastGutter = { block, line: lineIdx };
+  copyText(sliceLines(dropTrailingNewline(code.textContent), first, last));
+  toast(first === last ? t('copiedLine', { n: lineIdx + 1 }) : t('copiedLines', { a: first + 1, b: last + 1 }));
+}
+
+// A click on a line number, routed here by the click dispatcher of #doc.
+export function lineClicked(button, shift) {
+  const block = button.closest('.codeblock');
+  if (!block) return;
+  copyLine(block, parseInt(button.getAttribute('data-line'), 10), shift);
+  button.classList.add('flash');
+  setTimeout(() => button.classList.remove('flash'), FLASH_MS);
+}
+
+// A click on a block's copy button, routed here by the click dispatcher of #doc.
+export function copyAllClicked(button) {
+  const pre = button.parentElement && button.parentElement.querySelector('pre');
+  if (!pre) return;
+  copyText(pre.innerText);
+  button.setAttribute('data-busy', '1');
+  button.textContent = t('copied');
+  setTimeout(() => {
+    button.removeAttribute('data-busy');
+    button.textContent = t('copy');
+  }, COPIED_MS);
+}
+
+function fallbackCopy(text) {
+  const area = document.createElement('textarea');
+  area.value = text;
+  area.setAttribute('readonly', '');
+  area.style.cssText = 'position:fixed;top:-1000px;left:0;opacity:0';
+  document.body.appendChild(area);
+  area.select();
+  try { document.execCommand('copy'); } catch { /* nothing more to try */ }
+  area.remove();
+}
+
+export function copyText(text) {
+  const clip = navigator.clipboard;
+  if (clip && typeof clip.writeText === 'function') {
+    let pending;
+    try { pending = clip.writeText(text); } catch (err) { pending = Promise.reject(err); }
+    return Promise.resolve(pending).catch(() => fallbackCopy(text));
+  }
+  fallbackCopy(text);
+  return Promise.resolve();
+}
+
+export function paintWrap() {
+  const button = $('#btn-wrap');
+  if (!button) return;
+  button.classList.toggle('on', wrapOn);
+  button.setAttribute('aria-pressed', wrapOn ? 'true' : 'false');
+}
+
+export function applyWrap() {
+  document.body.classList.toggle('wrap-code', wrapOn);
+  paintWrap();
+}
+
+function toggleWrap() {
+  wrapOn = !wrapOn;
+  try { localStorage.setItem(WRAP_KEY, wrapOn ? '1' : '0'); } catch { /* this page still wraps */ }
+  applyWrap();
+}
+
+export function initCode() {
+  const button = $('#btn-wrap');
+  if (button) button.addEventListener('click', toggleWrap);
+}
