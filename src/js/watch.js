@@ -104,9 +104,11 @@ async function refresh() {
     hideFileBar();
     return;
   }
-  const y = window.scrollY;
   const path = state.path;
   hideFileBar();
+  // Read after hiding: where the engine anchors scrolling, the bar's own height
+  // went into scrollY while it was shown.
+  const y = window.scrollY;
   // The old baseline must not poll while the new content is read and rendered,
   // or the very change being loaded would be announced again. A successful
   // open restarts the watch itself.

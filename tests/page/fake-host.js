@@ -5,6 +5,8 @@
 //   answers: { cmd: value }                  fixed answers; { cmd: {reject: "text"} } rejects
 //   render:  "markdown-it" (default) renders render_md with the page's markdown-it
 // Every call is recorded in window.__hostCalls as {cmd, args}.
+// Test side, through window.__fakeHost: change files/stamps/answers while the page runs;
+// hold(cmd) keeps the answers to cmd back until release(cmd), to stage slow answers.
 (() => {
   const cfg = window.__FAKE_HOST_CONFIG__ || {};
   const calls = (window.__hostCalls = []);
@@ -14,6 +16,12 @@
   const bytesOf = (v) => (typeof v === 'string' ? enc.encode(v) : Uint8Array.from(v.bytes));
   const b64 = (u8) => { let s = ''; for (const b of u8) s += String.fromCharCode(b); return btoa(s); };
   const state = (window.__fakeHost = { cfg, files, stamps: { ...(cfg.stamps || {}) }, answers: { ...(cfg.answers || {}) }, listeners });
+  const held = {};
+  state.hold = (cmd) => { held[cmd] ||= []; };
+  state.release = (cmd) => { const waiting = held[cmd] || []; delete held[cmd]; for (const go of waiting) go(); };
+  state.heldCount = (cmd) => (held[cmd] ? held[cmd].length : 0);
+  // The answer is worked out on release, so it reflects the files at that moment.
+  const later = (cmd, args) => (held[cmd] ? new Promise((go) => held[cmd].push(go)).then(() => answer(cmd, args)) : answer(cmd, args));
 
   function answer(cmd, args) {
     if (Object.prototype.hasOwnProperty.call(state.answers, cmd)) {
@@ -46,7 +54,7 @@
   const op = (name, args) => { record('host:' + name, args); return Promise.resolve(null); };
 
   window.__HOST__ = {
-    invoke(cmd, args) { record(cmd, args); return answer(cmd, args || {}); },
+    invoke(cmd, args) { record(cmd, args); return later(cmd, args || {}); },
     op,
     window: {
       show: () => op('show'), setFocus: () => op('set_focus'),

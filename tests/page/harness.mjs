@@ -5,6 +5,7 @@ import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { before, after } from 'node:test';
 
 export const ROOT = normalize(join(dirname(fileURLToPath(import.meta.url)), '..', '..'));
 
@@ -73,4 +74,19 @@ export async function openReader(browser, server, { host, storage, locale = 'zh-
 // Polls fn (run in the page) until it returns a truthy value or the deadline passes.
 export async function waitInPage(page, fn, arg, timeout = 5000) {
   return page.waitForFunction(fn, arg, { timeout, polling: 20 });
+}
+
+// One server and one browser for a whole test file, started and stopped by
+// node:test hooks; read shared.server and shared.browser inside the tests.
+export function useBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
