@@ -59,13 +59,14 @@ function lowerWithOffsets(text) {
   return { hay, offsets };
 }
 
-// Where the hits of needle lie in node's text, left to right, not overlapping.
+// Where the hits of needle lie in the text, left to right, not overlapping, as
+// flat [from, to, from, to, …] offsets; at most `room` hits.
 function hitsIn(text, needle, caseSensitive, room) {
   const { hay, offsets } = caseSensitive ? { hay: text, offsets: null } : lowerWithOffsets(text);
   let at = hay.indexOf(needle);
   if (at === -1) return null;
   const ranges = [];
-  while (at !== -1 && ranges.length < room) {
+  while (at !== -1 && ranges.length < 2 * room) {
     const end = at + needle.length;
     const from = offsets ? offsets[at] : at;
     const to = offsets ? offsets[end] : end;
