@@ -57,6 +57,8 @@ struct Answer {
     std::string message;
 
     static Answer ok_json(std::string json_text);
+    // A string result, written as a JSON string literal.
+    static Answer ok_string(const std::string& text);
     static Answer ok_bytes(std::shared_ptr<const Bytes> b);
     static Answer error(std::string msg);
     static Answer rejected(std::string msg);

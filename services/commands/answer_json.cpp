@@ -1,0 +1,108 @@
+// Answers and their JSON form. The byte form is the hot path: a 64 MiB
+// document becomes up to 256 MiB of text, so it is written from a table of
+// ready-made "N," pieces into one buffer sized once.
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "services/commands/command_table.h"
+
+namespace tl::commands {
+
+namespace {
+
+struct Piece {
+    char text[4];         // "N," padded; always copied whole
+    std::uint8_t length;  // the meaningful part, comma included
+};
+
+constexpr std::array<Piece, 256> make_pieces() {
+    std::array<Piece, 256> pieces{};
+    for (int value = 0; value < 256; ++value) {
+        Piece& piece = pieces[value];
+        int at = 0;
+        if (value >= 100) piece.text[at++] = static_cast<char>('0' + value / 100);
+        if (value >= 10) piece.text[at++] = static_cast<char>('0' + value / 10 % 10);
+        piece.text[at++] = static_cast<char>('0' + value % 10);
+        piece.text[at++] = ',';
+        piece.length = static_cast<std::uint8_t>(at);
+    }
+    return pieces;
+}
+
+constexpr std::array<Piece, 256> kPieces = make_pieces();
+
+std::string bytes_to_json(const Bytes& bytes) {
+    if (bytes.empty()) {
+        return "[]";
+    }
+    std::size_t length = 1;  // "[" ; the last comma becomes "]"
+    for (std::uint8_t b : bytes) {
+        length += kPieces[b].length;
+    }
+    // Three bytes of slack let every piece be copied as a whole four bytes.
+    std::string out(length + 3, '\0');
+    char* at = out.data();
+    *at++ = '[';
+    for (std::uint8_t b : bytes) {
+        std::memcpy(at, kPieces[b].text, 4);
+        at += kPieces[b].length;
+    }
+    at[-1] = ']';
+    out.resize(length);
+    return out;
+}
+
+// Messages may hold a path with invalid UTF-8; those bytes become U+FFFD
+// rather than failing the whole answer.
+std::string string_to_json(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Answer Answer::ok_json(std::string json_text) {
+    Answer answer;
+    answer.kind = Kind::Ok;
+    answer.json = std::move(json_text);
+    return answer;
+}
+
+Answer Answer::ok_string(const std::string& text) {
+    return ok_json(string_to_json(text));
+}
+
+Answer Answer::ok_bytes(std::shared_ptr<const Bytes> b) {
+    Answer answer;
+    answer.kind = Kind::Ok;
+    answer.bytes = b ? std::move(b) : std::make_shared<const Bytes>();
+    return answer;
+}
+
+Answer Answer::error(std::string msg) {
+    Answer answer;
+    answer.kind = Kind::Error;
+    answer.message = std::move(msg);
+    return answer;
+}
+
+Answer Answer::rejected(std::string msg) {
+    Answer answer;
+    answer.kind = Kind::Rejected;
+    answer.message = std::move(msg);
+    return answer;
+}
+
+std::string Answer::to_json() const {
+    if (kind != Kind::Ok) {
+        return string_to_json(message);
+    }
+    if (bytes) {
+        return bytes_to_json(*bytes);
+    }
+    return json;
+}
+
+}  // namespace tl::commands

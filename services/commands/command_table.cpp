@@ -1,0 +1,100 @@
+#include "services/commands/command_table.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace tl::commands {
+
+namespace {
+
+const char* type_name(ArgType type) {
+    return type == ArgType::String ? "a string" : "a boolean";
+}
+
+std::string in_backticks(std::string_view key) {
+    std::string text = "`";
+    text += key;
+    text += '`';
+    return text;
+}
+
+// Parses the argument object. Empty text and "null" mean "no arguments";
+// anything that is not a JSON object is refused with the bridge's message.
+Answer parse_arguments(std::string_view name, std::string_view args_json, nlohmann::json& out) {
+    if (args_json.empty() || args_json == "null") {
+        out = nlohmann::json::object();
+        return Answer::ok_json("null");
+    }
+    // No exceptions: a parse failure (including invalid UTF-8 inside a
+    // string) comes back as a discarded value.
+    out = nlohmann::json::parse(args_json.begin(), args_json.end(), nullptr, false);
+    if (out.is_discarded()) {
+        return Answer::rejected("invalid arguments for " + std::string(name) + ": not valid JSON");
+    }
+    if (out.is_null()) {
+        out = nlohmann::json::object();
+    }
+    if (!out.is_object()) {
+        return Answer::rejected("invalid arguments for " + std::string(name) + ": expected a JSON object");
+    }
+    return Answer::ok_json("null");
+}
+
+}  // namespace
+
+void CommandTable::add(std::string name, std::vector<ArgSpec> args, Body body) {
+    if (entries_.contains(name)) {
+        throw std::logic_error("command registered twice: " + name);
+    }
+    entries_.emplace(std::move(name), Entry{std::move(args), std::move(body)});
+}
+
+bool CommandTable::has(std::string_view name) const {
+    return entries_.find(name) != entries_.end();
+}
+
+Answer CommandTable::dispatch(std::string_view name, std::string_view args_json,
+                              const CallContext& ctx) const {
+    const auto found = entries_.find(name);
+    if (found == entries_.end()) {
+        return Answer::rejected("unknown command: " + std::string(name));
+    }
+    const Entry& entry = found->second;
+
+    nlohmann::json object;
+    if (Answer refused = parse_arguments(name, args_json, object); !refused.ok()) {
+        return refused;
+    }
+
+    Args args;
+    for (const ArgSpec& spec : entry.args) {
+        const auto value = object.find(spec.key);
+        if (value == object.end()) {
+            return Answer::rejected("missing argument " + in_backticks(spec.key) + " for " +
+                                    std::string(name));
+        }
+        if (spec.type == ArgType::String && value->is_string()) {
+            args.set(spec.key, value->get<std::string>());
+        } else if (spec.type == ArgType::Boolean && value->is_boolean()) {
+            args.set(spec.key, value->get<bool>());
+        } else {
+            return Answer::rejected("argument " + in_backticks(spec.key) + " of " + std::string(name) +
+                                    " must be " + type_name(spec.type));
+        }
+    }
+
+    // A body that throws still gets its one answer, and nothing escapes into
+    // the host's C callbacks.
+    try {
+        return entry.body(args, ctx);
+    } catch (const std::exception& e) {
+        return Answer::error(std::string(name) + " failed: " + e.what());
+    } catch (...) {
+        return Answer::error(std::string(name) + " failed");
+    }
+}
+
+}  // namespace tl::commands

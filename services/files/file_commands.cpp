@@ -1,0 +1,107 @@
+#include "services/files/file_commands.h"
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include <glib.h>
+#include <sys/stat.h>
+
+#include "services/commands/system_error.h"
+#include "services/files/read_whole.h"
+
+namespace tl::files {
+
+using commands::Answer;
+using commands::system_error_text;
+
+namespace {
+
+constexpr const char* kDocumentTooLarge = "文件超过 64MB，拒绝加载";
+constexpr const char* kImageTooLarge = "图片超过 32MB";
+
+// Metadata of the path with symbolic links followed, or the errno.
+int stat_path(const std::string& path, struct stat& info) {
+    return ::stat(path.c_str(), &info) == 0 ? 0 : errno;
+}
+
+Answer metadata_failure(const std::string& path, int error) {
+    return Answer::error(path + ": " + system_error_text(error));
+}
+
+// The content could not be read after the metadata check passed. A file that
+// grew past the limit since then is refused like one that was too large.
+Answer read_failure(const ReadOutcome& read, const char* too_large_message) {
+    if (read.kind == ReadOutcome::Kind::TooLarge) {
+        return Answer::error(too_large_message);
+    }
+    return Answer::error(system_error_text(read.error));
+}
+
+}  // namespace
+
+Answer read_md(const std::string& path) {
+    struct stat info {};
+    if (const int error = stat_path(path, info); error != 0) {
+        return metadata_failure(path, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Answer::error("不是文件：" + path);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kDocumentLimit) {
+        return Answer::error(kDocumentTooLarge);
+    }
+    ReadOutcome read = read_whole(path, static_cast<std::size_t>(info.st_size), kDocumentLimit);
+    if (read.kind != ReadOutcome::Kind::Ok) {
+        return read_failure(read, kDocumentTooLarge);
+    }
+    return Answer::ok_bytes(std::make_shared<const commands::Bytes>(std::move(read.bytes)));
+}
+
+Answer file_stamp(const std::string& path) {
+    struct stat info {};
+    if (const int error = stat_path(path, info); error != 0) {
+        // ENOTDIR: a component of the path is a file, so the path cannot exist.
+        if (error == ENOENT || error == ENOTDIR) {
+            return Answer::ok_json("null");
+        }
+        return Answer::error(system_error_text(error));
+    }
+    const struct timespec& written = info.st_mtim;
+    if (written.tv_sec < 0) {
+        return Answer::ok_json("0");
+    }
+    const std::uint64_t ms = static_cast<std::uint64_t>(written.tv_sec) * 1000u +
+                             static_cast<std::uint64_t>(written.tv_nsec) / 1'000'000u;
+    return Answer::ok_json(std::to_string(ms));
+}
+
+Answer read_asset(const std::string& path) {
+    struct stat info {};
+    if (const int error = stat_path(path, info); error != 0) {
+        return metadata_failure(path, error);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kImageLimit) {
+        return Answer::error(kImageTooLarge);
+    }
+    // No file-type check: a folder passes the size check and fails the read.
+    ReadOutcome read = read_whole(path, static_cast<std::size_t>(info.st_size), kImageLimit);
+    if (read.kind != ReadOutcome::Kind::Ok) {
+        return read_failure(read, kImageTooLarge);
+    }
+    // Encoded straight into the answer's JSON string: the base64 alphabet
+    // needs no escaping, and an image at the limit is 45 MB of text.
+    const std::vector<std::uint8_t>& bytes = read.bytes;
+    std::string json((bytes.size() / 3 + 1) * 4 + 4 + 2, '\0');
+    gint state = 0;
+    gint save = 0;
+    char* const text = json.data() + 1;
+    gsize length = g_base64_encode_step(bytes.data(), bytes.size(), FALSE, text, &state, &save);
+    length += g_base64_encode_close(FALSE, text + length, &state, &save);
+    json[0] = '"';
+    text[length] = '"';
+    json.resize(length + 2);
+    return Answer::ok_json(std::move(json));
+}
+
+}  // namespace tl::files

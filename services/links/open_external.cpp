@@ -1,0 +1,47 @@
+#include "services/links/open_external.h"
+
+#include <array>
+
+#include <gio/gio.h>
+
+#include "services/commands/system_error.h"
+
+namespace tl::links {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kAllowedPrefixes = {"http://", "https://", "mailto:"};
+
+}  // namespace
+
+bool is_allowed_external_url(std::string_view url) {
+    for (std::string_view prefix : kAllowedPrefixes) {
+        if (url.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> launch_with_desktop_default(const std::string& uri) {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+        return std::nullopt;
+    }
+    std::string text = commands::os_error_text(error != nullptr ? error->message : "launch failed",
+                                               error != nullptr ? error->code : 0);
+    g_clear_error(&error);
+    return text;
+}
+
+commands::Answer open_external(const std::string& url, const UriLauncher& launch) {
+    if (!is_allowed_external_url(url)) {
+        return commands::Answer::error("不允许的链接协议：" + url);
+    }
+    if (std::optional<std::string> failure = launch(url)) {
+        return commands::Answer::error(std::move(*failure));
+    }
+    return commands::Answer::ok_json("null");
+}
+
+}  // namespace tl::links

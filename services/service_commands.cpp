@@ -1,0 +1,31 @@
+#include "services/service_commands.h"
+
+#include <utility>
+
+#include "services/files/file_commands.h"
+#include "services/render/render_md.h"
+
+namespace tl::services {
+
+using commands::Answer;
+using commands::Args;
+using commands::ArgType;
+using commands::CallContext;
+
+void register_service_commands(commands::CommandTable& table, links::UriLauncher launch) {
+    table.add("read_md", {{"path", ArgType::String}},
+              [](const Args& args, const CallContext&) { return files::read_md(args.str("path")); });
+    table.add("file_stamp", {{"path", ArgType::String}},
+              [](const Args& args, const CallContext&) { return files::file_stamp(args.str("path")); });
+    table.add("read_asset", {{"path", ArgType::String}},
+              [](const Args& args, const CallContext&) { return files::read_asset(args.str("path")); });
+    table.add("open_external", {{"url", ArgType::String}},
+              [launch = std::move(launch)](const Args& args, const CallContext&) {
+                  return links::open_external(args.str("url"), launch);
+              });
+    table.add("render_md", {{"text", ArgType::String}}, [](const Args& args, const CallContext&) {
+        return Answer::ok_string(render::render_md(args.str("text")));
+    });
+}
+
+}  // namespace tl::services

@@ -1,0 +1,68 @@
+// The service commands as the page reaches them: through the table, by name,
+// with their argument keys and types.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "services/service_commands.h"
+#include "temp_dir.h"
+
+namespace tl::services {
+namespace {
+
+using commands::Answer;
+
+class ServiceCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_service_commands(table, [this](const std::string& uri) {
+            launched.push_back(uri);
+            return std::optional<std::string>();
+        });
+    }
+
+    Answer call(const std::string& name, const nlohmann::json& args) {
+        return table.dispatch(name, args.dump(), commands::CallContext{"main"});
+    }
+
+    commands::CommandTable table;
+    std::vector<std::string> launched;
+    test::TempDir dir;
+};
+
+TEST_F(ServiceCommandsTest, EachCommandAnswersThroughTheTable) {
+    const std::string doc = dir.write("a.md", "# Hi");
+    EXPECT_EQ(call("read_md", {{"path", doc}}).to_json(), "[35,32,72,105]");
+    EXPECT_EQ(call("read_asset", {{"path", doc}}).to_json(), "\"IyBIaQ==\"");
+    EXPECT_TRUE(nlohmann::json::parse(call("file_stamp", {{"path", doc}}).to_json()).is_number_unsigned());
+    EXPECT_EQ(call("file_stamp", {{"path", dir / "gone.md"}}).to_json(), "null");
+    EXPECT_EQ(call("open_external", {{"url", "mailto:"}}).to_json(), "null");
+    EXPECT_EQ(launched, std::vector<std::string>{"mailto:"});
+
+    const nlohmann::json html = nlohmann::json::parse(call("render_md", {{"text", "# Hi"}}).to_json());
+    ASSERT_TRUE(html.is_string());
+    EXPECT_NE(html.get<std::string>().find("Hi"), std::string::npos);
+}
+
+TEST_F(ServiceCommandsTest, ARejectedCallRunsNoBody) {
+    const std::string doc = dir.write("a.md", "# Hi");
+    const std::pair<std::string, nlohmann::json> calls[] = {
+        {"read_md", {{"file", doc}}},          {"read_md", {{"path", 7}}},
+        {"read_asset", {{"path", true}}},      {"file_stamp", nlohmann::json::object()},
+        {"open_external", {{"url", nullptr}}}, {"open_external", {{"path", "https://example.com/"}}},
+        {"render_md", {{"text", 1}}},
+    };
+    for (const auto& [name, args] : calls) {
+        EXPECT_EQ(call(name, args).kind, Answer::Kind::Rejected) << name << args;
+    }
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(ServiceCommandsTest, RegisteringTwiceFailsLoudly) {
+    EXPECT_THROW(register_service_commands(table), std::logic_error);
+}
+
+}  // namespace
+}  // namespace tl::services
