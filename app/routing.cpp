@@ -1,0 +1,71 @@
+#include "app/routing.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/args.h"
+#include "app/window_configs.h"
+
+namespace tl::app {
+
+Routing::Routing(host::Host& host, Records& records, std::function<void(host::WindowPtr)> on_window_created,
+                 std::ostream& log)
+    : host_(host), records_(records), on_window_created_(std::move(on_window_created)), log_(log) {}
+
+void Routing::hand_over(const std::vector<std::string>& args, const std::string& /*cwd*/) {
+    const auto path = first_file_argument(args);
+    if (!path) {
+        bring_main_forward();
+        return;
+    }
+    if (records_.opened.exchange(true)) {
+        // Created in a later turn of the loop, so the later launch is answered
+        // (and ends) without waiting for a window.
+        host_.post([this, p = *path] { open_document_window(p); });
+        return;
+    }
+    // A main page that has not booted finds the path waiting; a running one
+    // gets the event. The page ignores the event for the document it shows.
+    records_.pending.store(kMainLabel, *path);
+    if (auto main = host_.window(kMainLabel)) {
+        const std::string payload =
+            nlohmann::json(*path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        (void)main->emit("open-file", payload);
+    }
+    bring_main_forward();
+}
+
+void Routing::bring_main_forward() {
+    auto main = host_.window(kMainLabel);
+    if (!main) return;
+    (void)main->unminimize();
+    (void)main->show();
+    (void)main->set_focus();
+}
+
+void Routing::open_document_window(const std::string& path) {
+    const std::uint64_t n = records_.next_document.fetch_add(1);
+    const std::string label = "doc-" + std::to_string(n);
+    records_.pending.store(label, path);
+
+    host::WindowConfig config = document_window_config(label);
+    if (auto main = host_.window(kMainLabel)) {
+        if (auto corner = main->outer_position()) {
+            const std::int32_t k = cascade_offset(n);
+            config.position = host::Point{corner->x + k, corner->y + k};
+        }
+    }
+
+    auto created = host_.create_window(config);
+    if (!created) {
+        log_ << "[new_window] " << label << ": " << created.error() << '\n';
+        log_ << "[new_window] " << created.error() << '\n';
+        log_.flush();
+        return;
+    }
+    if (on_window_created_) on_window_created_(created.value());
+    host_.post_delayed(kDelayedShow, [this, label] {
+        if (auto window = host_.window(label)) (void)window->show();
+    });
+}
+
+}  // namespace tl::app

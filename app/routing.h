@@ -1,0 +1,52 @@
+// Where a later launch's document goes: into the main window while no window
+// has shown one, otherwise into a new document window doc-N, cascaded from the
+// main window's corner.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/records.h"
+#include "host/host.h"
+
+namespace tl::app {
+
+inline constexpr std::chrono::milliseconds kDelayedShow{1500};
+inline constexpr std::int32_t kCascadeStep = 26;
+inline constexpr std::uint64_t kCascadeCycle = 5;
+
+// The cascade offset of document window N from the main window's corner, on
+// each axis: doc-1 at 26, ..., doc-4 at 104, doc-5 at 0, doc-6 at 26 again.
+constexpr std::int32_t cascade_offset(std::uint64_t n) {
+    return static_cast<std::int32_t>(n % kCascadeCycle) * kCascadeStep;
+}
+
+class Routing {
+public:
+    // on_window_created installs the placement watcher on a new document
+    // window. host, records and log must outlive this object.
+    Routing(host::Host& host, Records& records, std::function<void(host::WindowPtr)> on_window_created,
+            std::ostream& log);
+
+    // A later launch: its argument list (program path first) and working
+    // directory. The directory is not used: names are resolved against this
+    // process's own. Event-loop thread.
+    void hand_over(const std::vector<std::string>& args, const std::string& cwd);
+
+    // Restores, shows and focuses "main", ignoring failures.
+    void bring_main_forward();
+
+    // Creates doc-N for path and starts its delayed show (without focus).
+    void open_document_window(const std::string& path);
+
+private:
+    host::Host& host_;
+    Records& records_;
+    std::function<void(host::WindowPtr)> on_window_created_;
+    std::ostream& log_;
+};
+
+}  // namespace tl::app

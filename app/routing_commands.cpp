@@ -1,0 +1,28 @@
+#include "app/routing_commands.h"
+
+#include "app/args.h"
+
+namespace tl::app {
+
+using commands::Answer;
+
+void register_routing_commands(commands::CommandTable& table, Records& records,
+                               std::vector<std::string> own_args) {
+    table.add("take_open_path", {}, [&records](const commands::Args&, const commands::CallContext& ctx) {
+        auto path = records.pending.take(ctx.window_label);
+        return path ? Answer::ok_string(*path) : Answer::ok_json("null");
+    });
+    table.add("mark_opened", {}, [&records](const commands::Args&, const commands::CallContext&) {
+        records.opened.store(true);
+        return Answer::ok_json("null");
+    });
+    // Asked afresh on every call: the answer follows files appearing and
+    // disappearing while the program runs.
+    table.add("cli_file", {},
+              [args = std::move(own_args)](const commands::Args&, const commands::CallContext&) {
+                  auto path = first_file_argument(args);
+                  return path ? Answer::ok_string(*path) : Answer::ok_json("null");
+              });
+}
+
+}  // namespace tl::app

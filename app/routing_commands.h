@@ -1,0 +1,17 @@
+// The page's side of routing: take_open_path, mark_opened and cli_file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/records.h"
+#include "services/commands/command_table.h"
+
+namespace tl::app {
+
+// own_args is this process's own command line (program path first), the one
+// cli_file answers from; never a handed-over one. records must outlive table.
+void register_routing_commands(commands::CommandTable& table, Records& records,
+                               std::vector<std::string> own_args);
+
+}  // namespace tl::app

@@ -1,0 +1,98 @@
+#include "host/gtk/bridge.h"
+
+#include <string>
+
+#include "host/gtk/assets.h"
+#include "host/gtk/guard.h"
+#include "host/gtk/gtk_host.h"
+#include "host/gtk/host_ops.h"
+#include "host/gtk/reply.h"
+#include "host/gtk/window.h"
+
+namespace tl::host::gtk {
+namespace {
+
+constexpr const char* kChannel = "host";
+
+// A string property of a message object, or empty when absent or not a string.
+std::string string_property(JSCValue* object, const char* name) {
+    JSCValue* v = jsc_value_object_get_property(object, name);
+    std::string out;
+    if (v && jsc_value_is_string(v)) {
+        gchar* s = jsc_value_to_string(v);
+        out = s ? s : "";
+        g_free(s);
+    }
+    if (v) g_object_unref(v);
+    return out;
+}
+
+// The arguments as JSON text; empty for none. False when they are not JSON.
+bool args_json(JSCValue* message, std::string& out) {
+    JSCValue* v = jsc_value_object_get_property(message, "args");
+    bool ok = true;
+    if (v && !jsc_value_is_undefined(v) && !jsc_value_is_null(v)) {
+        gchar* text = jsc_value_to_json(v, 0);
+        if (text) out = text;
+        else ok = false;
+        g_free(text);
+    }
+    if (v) g_object_unref(v);
+    return ok;
+}
+
+void answer_command(GtkHostWindow& window, const std::string& name, const std::string& args, Reply& reply) {
+    const commands::Answer answer = window.host().commands()(name, args, commands::CallContext{window.label()});
+    switch (answer.kind) {
+        case commands::Answer::Kind::Ok:
+            if (answer.bytes) reply.bytes(window.host().bytes().put(answer.bytes));
+            else reply.json(answer.json);
+            return;
+        case commands::Answer::Kind::Error:
+        case commands::Answer::Kind::Rejected:
+            reply.error(answer.message);
+            return;
+    }
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* raw, gpointer data) {
+    Reply reply(raw, jsc_value_get_context(message));
+    auto& window = *static_cast<GtkHostWindow*>(data);
+    try {
+        if (window.closed()) return reply.error("the window is closed"), TRUE;
+        // Both the view's page and the sender's key must be ours: the key
+        // lives only in the script injected into our own top frame.
+        const char* uri = webkit_web_view_get_uri(window.view());
+        if (!is_own_origin(uri) || !jsc_value_is_object(message) ||
+            string_property(message, "key") != window.bridge_key()) {
+            log_line("bridge", "call refused: not from the program's own page");
+            reply.error("refused: the call did not come from the program's own page");
+            return TRUE;
+        }
+        const std::string kind = string_property(message, "kind");
+        const std::string name = string_property(message, "name");
+        std::string args;
+        if (!args_json(message, args)) return reply.error("the arguments are not JSON"), TRUE;
+
+        if (kind == "command") answer_command(window, name, args, reply);
+        else if (kind == "op") run_host_op(window, name, args, std::move(reply));
+        else reply.error("unknown kind of call: " + kind);
+    } catch (const std::exception& e) {
+        log_line("bridge", e.what());
+        reply.error(std::string("internal error: ") + e.what());
+    } catch (...) {
+        log_line("bridge", "unknown exception");
+        reply.error("internal error");
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void attach_bridge(GtkHostWindow& window) {
+    WebKitUserContentManager* content = window.content_manager();
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannel, nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::host", G_CALLBACK(on_message), &window);
+}
+
+}  // namespace tl::host::gtk

@@ -1,0 +1,66 @@
+// The page-side interface of the desktop host: window.__HOST__ (docs/bridge.md).
+// Injected before the page's own scripts, into the program's own origin only.
+(() => {
+  'use strict';
+  if (location.protocol !== 'tallowen:' || location.host !== 'app' || window.top !== window) return;
+  if (!window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.host) return;
+
+  // Filled in per window by the host; a message without it is refused, so a
+  // frame of another origin cannot use the channel even if it can reach it.
+  const KEY = '@BRIDGE_KEY@';
+  const channel = window.webkit.messageHandlers.host;
+  const asText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
+
+  async function call(kind, name, args) {
+    let reply;
+    try {
+      reply = await channel.postMessage({ kind, name, args: args === undefined ? null : args, key: KEY });
+    } catch (e) {
+      throw asText(e);
+    }
+    if (!reply || reply.ok !== true) throw reply && typeof reply.error === 'string' ? reply.error : 'no answer from the host';
+    if (typeof reply.bytes === 'string') {
+      const response = await fetch(reply.bytes);
+      if (!response.ok) throw `byte answer unavailable (${response.status})`;
+      return new Uint8Array(await response.arrayBuffer());
+    }
+    return JSON.parse(reply.json);
+  }
+
+  const listeners = new Map();
+  function listen(event, handler) {
+    if (typeof handler !== 'function') return Promise.reject('listen needs a handler function');
+    const set = listeners.get(event) || new Set();
+    listeners.set(event, set);
+    // Each subscription is its own entry, so one handler listening twice
+    // is called twice and unlistens once per subscription.
+    const entry = { handler };
+    set.add(entry);
+    return Promise.resolve(() => { set.delete(entry); });
+  }
+
+  const op = (name, args) => call('op', name, args);
+
+  const host = {
+    invoke: (cmd, args) => call('command', cmd, args),
+    op,
+    window: Object.freeze({
+      show: () => op('show'),
+      setFocus: () => op('set_focus'),
+      setTitle: (title) => op('set_title', { title }),
+      setTheme: (theme) => op('set_theme', { theme }),
+    }),
+    dialog: Object.freeze({ open: (options) => op('open_dialog', { options: options === undefined ? null : options }) }),
+    listen,
+    webview: Object.freeze({ onDragDropEvent: (handler) => listen('__dragdrop', (e) => handler(e.payload)) }),
+    // The host's way in: evaluated in this window only.
+    __emit(event, payloadJson) {
+      let payload = null;
+      try { payload = JSON.parse(payloadJson); } catch (e) { console.error('[listen]', event, e); return; }
+      for (const { handler } of [...(listeners.get(event) || [])]) {
+        try { handler({ event, payload }); } catch (e) { console.error('[listen]', event, e); }
+      }
+    },
+  };
+  Object.defineProperty(window, '__HOST__', { value: Object.freeze(host), enumerable: false, configurable: false, writable: false });
+})();

@@ -1,0 +1,31 @@
+// The one answer to one bridge message. Kept alive by reference, so an answer
+// may come later (the open-file dialog answers when the user has chosen).
+#pragma once
+
+#include <string>
+
+#include "host/gtk/compat.h"
+
+namespace tl::host::gtk {
+
+class Reply {
+public:
+    Reply(WebKitScriptMessageReply* reply, JSCContext* context);
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    Reply(Reply&& other) noexcept;
+    Reply& operator=(Reply&&) = delete;
+    // An answer never given is given as an error, so a page call never hangs.
+    ~Reply();
+
+    void json(const std::string& json_text);   // {ok: true, json}
+    void bytes(const std::string& url);        // {ok: true, bytes}
+    void error(const std::string& message);    // {ok: false, error}
+
+private:
+    void send(bool ok, const char* key, const std::string& text);
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+};
+
+}  // namespace tl::host::gtk

@@ -1,0 +1,367 @@
+#include "host/gtk/window.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "host/gtk/assets.h"
+#include "host/gtk/bridge.h"
+#include "host/gtk/dragdrop.h"
+#include "host/gtk/guard.h"
+#include "host/gtk/gtk_host.h"
+#include "host/gtk/page_policy.h"
+
+namespace tl::host::gtk {
+namespace {
+
+// Logical pixels per physical pixel before the window has a monitor of its own.
+int default_scale() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+}
+
+// Whether a stored frame rectangle still overlaps a connected monitor; a
+// position on a monitor that is gone would put the window out of reach.
+bool on_some_monitor(const WindowState& s) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return false;
+    GdkRectangle want{s.x, s.y, static_cast<int>(s.width), static_cast<int>(s.height)};
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkRectangle area;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+        if (gdk_rectangle_intersect(&want, &area, nullptr)) return true;
+    }
+    return false;
+}
+
+std::string random_key() {
+    gchar* uuid = g_uuid_string_random();
+    std::string key(uuid);
+    g_free(uuid);
+    return key;
+}
+
+std::int32_t to_logical(std::int32_t v, int scale) { return static_cast<std::int32_t>(std::floor(double(v) / scale)); }
+
+}  // namespace
+
+GtkHostWindow::GtkHostWindow(GtkHost& host, const WindowConfig& config)
+    : host_(host), label_(config.label), key_(random_key()) {
+    build_view();
+    build_window(config);
+    if (config.background_rgba) {
+        const std::uint32_t c = *config.background_rgba;
+        GdkRGBA rgba{((c >> 24) & 0xff) / 255.0, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                     (c & 0xff) / 255.0};
+        webkit_web_view_set_background_color(view_, &rgba);
+    }
+    webkit_web_view_load_uri(view_, kPageUrl);
+    if (config.visible) gtk_widget_show(window_);
+}
+
+GtkHostWindow::~GtkHostWindow() {
+    if (content_) g_object_unref(content_);
+}
+
+void GtkHostWindow::build_view() {
+    content_ = webkit_user_content_manager_new();
+    const std::string script_text = bridge_script(key_);
+    const char* allow[] = {"tallowen://app/*", nullptr};
+    WebKitUserScript* script =
+        webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content_, script);
+    webkit_user_script_unref(script);
+
+    WebKitSettings* settings = webkit_settings_new();
+    // The line-copy fallback (execCommand) needs this without a fresh gesture.
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    if (g_getenv("TALLOWEN_DEVTOOLS")) {
+        webkit_settings_set_enable_developer_extras(settings, TRUE);
+        webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    }
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host_.context(), "user-content-manager",
+                                         content_, "settings", settings, "is-controlled-by-automation",
+                                         host_.automation() ? TRUE : FALSE, nullptr));
+    g_object_unref(settings);
+
+    attach_bridge(*this);
+    attach_page_policy(*this);
+    attach_drag_drop(*this);
+    g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_ended), this);
+}
+
+void GtkHostWindow::build_window(const WindowConfig& config) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_application(GTK_WINDOW(window_), host_.app());
+    gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
+    gtk_window_set_focus_on_map(GTK_WINDOW(window_), config.focus_on_show ? TRUE : FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(config.inner_logical.width),
+                                static_cast<int>(config.inner_logical.height));
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(config.min_inner_logical.width);
+    hints.min_height = static_cast<int>(config.min_inner_logical.height);
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+
+    if (config.position) {
+        const int s = default_scale();
+        gtk_window_move(GTK_WINDOW(window_), to_logical(config.position->x, s), to_logical(config.position->y, s));
+    } else if (config.centered) {
+        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+    }
+    if (auto stored = host_.stored_state(label_)) restore(*stored, config);
+
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_widget_show(GTK_WIDGET(view_));
+
+    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+    g_signal_connect(window_, "map", G_CALLBACK(on_map), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    // Realized now, so that geometry queries and the theme variant work while
+    // the window is still invisible.
+    gtk_widget_realize(window_);
+}
+
+void GtkHostWindow::restore(const WindowState& s, const WindowConfig& config) {
+    gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(s.width), static_cast<int>(s.height));
+    if (on_some_monitor(s)) {
+        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
+        gtk_window_move(GTK_WINDOW(window_), s.x, s.y);
+    } else if (config.centered) {
+        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+    }
+    gtk_window_set_decorated(GTK_WINDOW(window_), s.decorations ? TRUE : FALSE);
+    if (s.maximized) gtk_window_maximize(GTK_WINDOW(window_));
+    if (s.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window_));
+    // The stored visibility is not applied here: the page reveals the window
+    // once its document is drawn, and the delayed show covers a page that
+    // never does. Showing it now would flash an empty page.
+    normal_ = s;
+}
+
+Status GtkHostWindow::check_open() const {
+    if (closed_ || !window_) return Status::fail("the window is closed");
+    return Status::ok();
+}
+
+int GtkHostWindow::scale() const { return std::max(1, gtk_widget_get_scale_factor(window_)); }
+
+Result<Point> GtkHostWindow::outer_position() const {
+    if (auto st = check_open(); !st) return Result<Point>::fail(st.error());
+    GdkWindow* w = gtk_widget_get_window(window_);
+    if (!w) return Result<Point>::fail("the window has no position yet");
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(w, &frame);
+    const int s = scale();
+    return Result<Point>::ok({frame.x * s, frame.y * s});
+}
+
+Result<Size> GtkHostWindow::inner_size() const {
+    if (auto st = check_open(); !st) return Result<Size>::fail(st.error());
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    const int s = scale();
+    return Result<Size>::ok({static_cast<std::uint32_t>(w * s), static_cast<std::uint32_t>(h * s)});
+}
+
+Result<Size> GtkHostWindow::outer_size() const {
+    if (auto st = check_open(); !st) return Result<Size>::fail(st.error());
+    GdkWindow* w = gtk_widget_get_window(window_);
+    if (!w) return Result<Size>::fail("the window has no size yet");
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(w, &frame);
+    const int s = scale();
+    return Result<Size>::ok({static_cast<std::uint32_t>(frame.width * s), static_cast<std::uint32_t>(frame.height * s)});
+}
+
+Result<double> GtkHostWindow::scale_factor() const {
+    if (auto st = check_open(); !st) return Result<double>::fail(st.error());
+    return Result<double>::ok(scale());
+}
+
+Result<std::optional<Monitor>> GtkHostWindow::current_monitor() const {
+    using R = Result<std::optional<Monitor>>;
+    if (auto st = check_open(); !st) return R::fail(st.error());
+    GdkWindow* w = gtk_widget_get_window(window_);
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkMonitor* monitor = w ? gdk_display_get_monitor_at_window(display, w) : nullptr;
+    if (!monitor) return R::ok(std::nullopt);
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    const int s = std::max(1, gdk_monitor_get_scale_factor(monitor));
+    Monitor m;
+    m.work_area = {area.x * s, area.y * s, static_cast<std::uint32_t>(area.width * s),
+                   static_cast<std::uint32_t>(area.height * s)};
+    m.scale = s;
+    return R::ok(m);
+}
+
+Status GtkHostWindow::set_outer_position(Point p) {
+    if (auto st = check_open(); !st) return st;
+    const int s = scale();
+    gtk_window_move(GTK_WINDOW(window_), to_logical(p.x, s), to_logical(p.y, s));
+    return Status::ok();
+}
+
+Status GtkHostWindow::set_inner_size(Size size) {
+    if (auto st = check_open(); !st) return st;
+    const int s = scale();
+    const int w = std::max(1, static_cast<int>(size.width) / s);
+    const int h = std::max(1, static_cast<int>(size.height) / s);
+    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    return Status::ok();
+}
+
+Status GtkHostWindow::set_always_on_top(bool on) {
+    if (auto st = check_open(); !st) return st;
+    gtk_window_set_keep_above(GTK_WINDOW(window_), on ? TRUE : FALSE);
+    return Status::ok();
+}
+
+Status GtkHostWindow::show() {
+    if (auto st = check_open(); !st) return st;
+    gtk_widget_show(window_);
+    return Status::ok();
+}
+
+Status GtkHostWindow::set_focus() {
+    if (auto st = check_open(); !st) return st;
+    gtk_window_present_with_time(GTK_WINDOW(window_), compat::user_time(window_));
+    return Status::ok();
+}
+
+Status GtkHostWindow::unminimize() {
+    if (auto st = check_open(); !st) return st;
+    gtk_window_deiconify(GTK_WINDOW(window_));
+    return Status::ok();
+}
+
+Status GtkHostWindow::set_title(const std::string& title) {
+    if (auto st = check_open(); !st) return st;
+    gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+    return Status::ok();
+}
+
+Status GtkHostWindow::set_theme(const std::optional<std::string>& theme) {
+    if (auto st = check_open(); !st) return st;
+    if (theme && *theme != "dark" && *theme != "light") return Status::fail("theme must be \"dark\" or \"light\"");
+    compat::set_theme_variant(window_, theme ? theme->c_str() : nullptr);
+    return Status::ok();
+}
+
+Status GtkHostWindow::emit(const std::string& event, const std::string& payload_json) {
+    if (auto st = check_open(); !st) return st;
+    using nlohmann::json;
+    const auto replace = json::error_handler_t::replace;
+    const std::string script = "window.__HOST__&&window.__HOST__.__emit(" + json(event).dump(-1, ' ', false, replace) +
+                               "," + json(payload_json).dump(-1, ' ', false, replace) + ")";
+    compat::run_script(view_, script.c_str());
+    return Status::ok();
+}
+
+std::optional<WindowState> GtkHostWindow::state_to_store() const {
+    if (!mapped_once_ || !window_) return std::nullopt;
+    WindowState s = normal_;
+    s.maximized = maximized_;
+    s.fullscreen = fullscreen_;
+    s.visible = gtk_widget_get_visible(window_);
+    s.decorations = gtk_window_get_decorated(GTK_WINDOW(window_));
+    if (s.width == 0 || s.height == 0) return std::nullopt;
+    return s;
+}
+
+void GtkHostWindow::detach() {
+    if (closed_) return;
+    closed_ = true;
+    listener_ = nullptr;
+    cancel_drag_drop(drop_);
+    if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+    if (content_) g_signal_handlers_disconnect_by_data(content_, this);
+    if (window_) g_signal_handlers_disconnect_by_data(window_, this);
+    window_ = nullptr;
+    view_ = nullptr;
+}
+
+gboolean GtkHostWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+    guarded("window", [&] {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        if (self->closed_) return;
+        // The event's own coordinates are not reliable under a reparenting
+        // window manager; ask for the position instead.
+        int x = 0, y = 0, w = 0, h = 0;
+        gtk_window_get_position(GTK_WINDOW(self->window_), &x, &y);
+        gtk_window_get_size(GTK_WINDOW(self->window_), &w, &h);
+        if (!self->maximized_ && !self->fullscreen_ && self->mapped_once_) {
+            self->normal_.x = x;
+            self->normal_.y = y;
+            self->normal_.width = static_cast<std::uint32_t>(w);
+            self->normal_.height = static_cast<std::uint32_t>(h);
+        }
+        const GdkRectangle now{x, y, w, h};
+        if (self->last_notified_ && gdk_rectangle_equal(&*self->last_notified_, &now)) return;
+        self->last_notified_ = now;
+        if (self->listener_ && self->mapped_once_) self->listener_();
+    });
+    return FALSE;
+}
+
+gboolean GtkHostWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    guarded("window", [&] {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        self->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+        self->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    });
+    return FALSE;
+}
+
+void GtkHostWindow::on_map(GtkWidget*, gpointer data) {
+    guarded("window", [&] {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        if (self->mapped_once_) return;
+        self->mapped_once_ = true;
+        int x = 0, y = 0, w = 0, h = 0;
+        gtk_window_get_position(GTK_WINDOW(self->window_), &x, &y);
+        gtk_window_get_size(GTK_WINDOW(self->window_), &w, &h);
+        if (!self->maximized_ && !self->fullscreen_)
+            self->normal_ = {x, y, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+    });
+}
+
+void GtkHostWindow::on_destroy(GtkWidget*, gpointer data) {
+    guarded("window", [&] {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        const std::string label = self->label_;
+        self->host_.window_closed(label);  // reads the geometry first, then may release self
+    });
+}
+
+gboolean GtkHostWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    guarded("page", [&] {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        log_line("page", self->label_ + ": loading " + (uri ? uri : "") + " failed: " + (error ? error->message : ""));
+    });
+    return FALSE;
+}
+
+void GtkHostWindow::on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    guarded("page", [&] {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "ended";
+        log_line("page", self->label_ + ": the web process " + why);
+    });
+}
+
+void GtkHostWindow::on_view_close(WebKitWebView*, gpointer data) {
+    // The page (or an automation session) closed itself.
+    guarded("window", [&] {
+        auto* self = static_cast<GtkHostWindow*>(data);
+        if (!self->closed_ && self->window_) gtk_widget_destroy(self->window_);
+    });
+}
+
+}  // namespace tl::host::gtk
