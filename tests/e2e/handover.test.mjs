@@ -1,0 +1,55 @@
+// Single instance: later launches hand their command line to the running
+// program and end; the first handed-over document goes to an empty main
+// window, later ones to document windows cascaded from the main window.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
+
+test('later launches route to main, then to a document window at +26', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n' } });
+  const primary = d.launch([]);
+  const main = await waitFor(async () => (await d.windows())[0], { what: 'the empty main window' });
+  assert.equal(await d.title(main), 'Tallowen.md');
+
+  const second = d.launch([d.path('a.md')]);
+  assert.deepEqual(await second.wait(), { code: 0, signal: null });
+  assert.equal(await d.waitForTitle('a.md' + TITLE_SUFFIX), main);
+
+  const third = d.launch([d.path('b.md')]);
+  assert.deepEqual(await third.wait(), { code: 0, signal: null });
+  const doc = await d.waitForTitle('b.md' + TITLE_SUFFIX);
+  assert.notEqual(doc, main);
+
+  const m = await d.geometry(main);
+  const g = await d.geometry(doc);
+  assert.deepEqual([g.x - m.x, g.y - m.y], [26, 26]);
+  assert.deepEqual([g.width, g.height], [1100, 820]);
+  assert.equal((await d.windows()).length, 2);
+  assert.equal(primary.done, false);
+});
+
+test('a later launch without a file only brings main forward', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'dir/x.md': '# X\n' } });
+  d.launch([d.path('a.md')]);
+  const main = await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  await d.x('xdotool', ['windowminimize', main]);
+  await waitFor(async () => (await d.windows()).length === 0, { what: 'main to be minimized' });
+
+  // A folder, a missing file and an option are no file arguments.
+  const later = d.launch([d.path('dir'), d.path('missing.md'), '-x.md']);
+  assert.equal((await later.wait()).code, 0);
+  await waitFor(async () => (await d.windows())[0] === main, { what: 'main to come back' });
+  await waitFor(async () => (await d.activeWindow()) === main, { what: 'main to have the focus' });
+  assert.equal((await d.windows()).length, 1);
+  assert.equal(await d.title(main), 'a.md' + TITLE_SUFFIX);
+});
+
+test('started with a file, the first handed-over document already gets doc-1', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n' } });
+  d.launch([d.path('a.md')]);
+  const main = await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  assert.equal((await d.launch([d.path('b.md')]).wait()).code, 0);
+  const doc = await d.waitForTitle('b.md' + TITLE_SUFFIX);
+  assert.notEqual(doc, main);
+  assert.equal(await d.title(main), 'a.md' + TITLE_SUFFIX);
+});
