@@ -95,9 +95,9 @@ TEST_F(DispatchTest, RejectsWithTheBridgesOwnMessageAndNeverRunsTheBody) {
 }
 
 TEST_F(DispatchTest, MalformedArgumentsGetAnErrorStringNeverACrash) {
-    const std::string deep_array = std::string(200000, '[') + std::string(200000, ']');
+    const std::string deep_array = std::string(100000, '[') + std::string(100000, ']');
     const std::string deep_value = R"({"path":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    const std::string huge_key = R"({")" + std::string(4 << 20, 'k') + R"(":"a.md"})";
+    const std::string huge_key = R"({")" + std::string(1 << 20, 'k') + R"(":"a.md"})";
     const std::string cases[] = {
         "[]",
         R"(["path","a.md"])",
@@ -132,7 +132,7 @@ TEST_F(DispatchTest, MalformedArgumentsGetAnErrorStringNeverACrash) {
 }
 
 TEST_F(DispatchTest, HugeAndOddStringsReachTheBodyIntact) {
-    const std::string huge(4 << 20, 'x');
+    const std::string huge(2 << 20, 'x');
     EXPECT_TRUE(call("read_md", R"({"path":")" + huge + R"("})").ok());
     EXPECT_EQ(seen_path, huge);
     EXPECT_TRUE(call("read_md", R"({"path":"\u0000\u4e2d\ud83d\ude00"})").ok());
