@@ -227,7 +227,7 @@ class Desktop {
   // Waits for exactly one visible window with this exact title; answers its id.
   async waitForTitle(title, { timeout = 30000 } = {}) {
     return waitFor(async () => {
-      for (const id of await this.windows()) if ((await this.title(id)) === title) return id;
+      for (const id of await this.windows('.')) if ((await this.title(id)) === title) return id;
       return null;
     }, { timeout, what: `a visible window titled "${title}"` });
   }
@@ -309,7 +309,7 @@ export async function webdriver(desk, args = [], { env = {} } = {}) {
     return data.value;
   };
   const created = await request('POST', '/session', {
-    capabilities: { alwaysMatch: { pageLoadStrategy: process.env.E2E_PLS || 'normal', 'webkitgtk:browserOptions': { binary: BIN, args: ['--automation', ...args] } } },
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: BIN, args: ['--automation', ...args] } } },
   });
   const sid = created.sessionId;
   await request('POST', `/session/${sid}/timeouts`, { script: 60000 });

@@ -1,0 +1,98 @@
+// The bridge as the real page sees it, driven through WebKitWebDriver.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
+
+const HOSTILE = [
+  '# Hostile',
+  '',
+  '<script>window.__ran = "script"</script>',
+  '',
+  '<img src="x" onerror="window.__ran = \'onerror\'">',
+  '',
+  '[link](javascript:window.__ran=\'link\')',
+  '',
+].join('\n');
+
+// Waits until the page has opened the document named name.
+async function opened(drv, name) {
+  return waitFor(async () => (await drv.eval(() => document.title)).startsWith(name), { what: `the page to open ${name}` });
+}
+
+test('commands answer once; refused host operations are rejected with a string', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n' } });
+  const drv = await d.driver([d.path('a.md')]);
+  assert.equal(await drv.eval(() => window.__HOST__.invoke('cli_file')), d.path('a.md'));
+  // The page took its path at boot; a second take finds nothing.
+  assert.equal(await drv.eval(() => window.__HOST__.invoke('take_open_path')), null);
+  assert.equal(await drv.eval(() => window.__HOST__.invoke('mark_opened')), null);
+  assert.equal(await drv.eval(() => window.__HOST__.invoke('render_md', { text: '*x*' })), '<p><em>x</em></p>\n');
+
+  const rejected = [
+    await drv.call(() => window.__HOST__.invoke('no_such_command')),
+    await drv.call(() => window.__HOST__.invoke('read_md', {})),
+    await drv.call(() => window.__HOST__.invoke('read_md', { path: 7 })),
+    await drv.call(() => window.__HOST__.invoke('set_pin', { on: 'true' })),
+    await drv.call(() => window.__HOST__.op('set_position', { x: 0, y: 0 })),
+    await drv.call(() => window.__HOST__.op('set_size', { width: 10, height: 10 })),
+    await drv.call(() => window.__HOST__.op('set_always_on_top', { on: true })),
+    await drv.call(() => window.__HOST__.op('create_window', { label: 'x' })),
+    await drv.call(() => window.__HOST__.op('set_theme', { theme: 'purple' })),
+  ];
+  for (const r of rejected) {
+    assert.equal(r.ok, false, JSON.stringify(r));
+    assert.equal(r.errorType, 'string', JSON.stringify(r));
+    assert.ok(r.error.length > 0);
+  }
+  assert.match(rejected[4].error, /not allowed: set_position/);
+
+  // Allowed operations work from the page; set_title reaches the real window.
+  await drv.eval(() => window.__HOST__.window.setTitle('Renamed by the page'));
+  await d.waitForTitle('Renamed by the page');
+  await drv.eval(() => window.__HOST__.window.setTheme('dark'));
+  await drv.eval(() => window.__HOST__.window.setTheme('light'));
+
+  // The same always-on-top change through the program's own command works.
+  assert.equal(await drv.eval(() => window.__HOST__.invoke('set_pin', { on: true })), true);
+  const id = await d.waitForTitle('Renamed by the page');
+  await waitFor(async () => (await d.wmState(id)).includes('_NET_WM_STATE_ABOVE'), { what: 'keep-above' });
+});
+
+test('a call without the window key or from elsewhere is refused', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n' } });
+  const drv = await d.driver([d.path('a.md')]);
+  const r = await drv.call(() => window.webkit.messageHandlers.host.postMessage({ kind: 'command', name: 'cli_file', args: null, key: 'guess' }));
+  assert.equal(r.ok, true);
+  assert.deepEqual(r.value, { ok: false, error: 'refused: the call did not come from the program\'s own page' });
+  // The interface cannot be replaced by page script.
+  assert.equal(await drv.eval(() => { try { window.__HOST__ = null; } catch { /* strict */ } return typeof window.__HOST__; }), 'object');
+});
+
+test('a script inside a document never runs', async (t) => {
+  const d = await desktop(t, { files: { 'hostile.md': HOSTILE } });
+  const drv = await d.driver([d.path('hostile.md')]);
+  await opened(drv, 'hostile.md');
+  const seen = await drv.eval(() => ({ ran: window.__ran ?? null, text: document.body.innerText, scripts: document.querySelectorAll('main script, article script').length }));
+  assert.equal(seen.ran, null);
+  assert.equal(seen.scripts, 0);
+  // Raw HTML is escaped by the renderer: visible as text, never interpreted.
+  assert.ok(seen.text.includes('<script>window.__ran = "script"</script>'), seen.text);
+  assert.equal(await d.title(await d.waitForTitle('hostile.md' + TITLE_SUFFIX)), 'hostile.md' + TITLE_SUFFIX);
+});
+
+test('read_md of a 10 MB file reaches the page as a byte array of the right length', async (t) => {
+  const size = 10 * 1024 * 1024;
+  const big = Buffer.alloc(size, 'a');
+  big[0] = 0x23; big[size - 1] = 0x0a; big[size / 2] = 0xff;
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'big.md': big } });
+  const drv = await d.driver([d.path('a.md')]);
+  const r = await drv.eval(async (path) => {
+    const bytes = await window.__HOST__.invoke('read_md', { path });
+    return { type: Object.prototype.toString.call(bytes), length: bytes.length, first: bytes[0], middle: bytes[bytes.length / 2], last: bytes[bytes.length - 1] };
+  }, d.path('big.md'));
+  assert.deepEqual(r, { type: '[object Uint8Array]', length: size, first: 0x23, middle: 0xff, last: 0x0a });
+  // An error of the command arrives as its own message.
+  const missing = await drv.call((path) => window.__HOST__.invoke('read_md', { path }), d.path('nope.md'));
+  assert.equal(missing.ok, false);
+  assert.match(missing.error, /nope\.md: .* \(os error 2\)$/);
+});
