@@ -1,0 +1,103 @@
+#include "services/render/ext_description_list.h"
+
+#include "services/render/node_kinds.h"
+
+#include <cmark-gfm/node.h>
+
+#include <cstring>
+#include <vector>
+
+namespace tl::render {
+namespace {
+
+NodeKinds* g_kinds = nullptr;
+
+bool starts_description(cmark_node* first_of_line) {
+    if (!first_of_line || cmark_node_get_type(first_of_line) != CMARK_NODE_TEXT) return false;
+    const char* text = cmark_node_get_literal(first_of_line);
+    return text && text[0] == ':' && (text[1] == ' ' || text[1] == '\t');
+}
+
+bool is_description_paragraph(cmark_node* paragraph) {
+    for (cmark_node* n = cmark_node_first_child(paragraph); n; n = cmark_node_next(n)) {
+        if (cmark_node_get_type(n) == CMARK_NODE_SOFTBREAK) {
+            return n != cmark_node_first_child(paragraph) && starts_description(cmark_node_next(n));
+        }
+    }
+    return false;
+}
+
+cmark_node* new_node(cmark_node_type type, cmark_syntax_extension* self) {
+    return cmark_node_new_with_mem_and_ext(type, cmark_get_default_mem_allocator(), self);
+}
+
+// Rebuilds the paragraph in place as a list. The paragraph node itself stays
+// (retyped) because its text nodes point into the buffer it owns.
+void convert(cmark_node* paragraph, cmark_syntax_extension* self) {
+    std::vector<cmark_node*> items;
+    cmark_node* current = new_node(g_kinds->description_term, self);
+    items.push_back(current);
+    for (cmark_node* n = cmark_node_first_child(paragraph); n;) {
+        cmark_node* next = cmark_node_next(n);
+        if (cmark_node_get_type(n) == CMARK_NODE_SOFTBREAK && starts_description(next)) {
+            cmark_node_free(n);
+            const char* text = cmark_node_get_literal(next);
+            std::size_t skip = 1;
+            while (text[skip] == ' ' || text[skip] == '\t') ++skip;
+            cmark_node_set_literal(next, text + skip);
+            current = new_node(g_kinds->description_details, self);
+            items.push_back(current);
+        } else {
+            cmark_node_append_child(current, n);
+        }
+        n = next;
+    }
+    cmark_node_set_type(paragraph, g_kinds->description_list);
+    cmark_node_set_syntax_extension(paragraph, self);
+    for (cmark_node* item : items) cmark_node_append_child(paragraph, item);
+}
+
+cmark_node* postprocess(cmark_syntax_extension* self, cmark_parser*, cmark_node* root) {
+    std::vector<cmark_node*> found;
+    cmark_iter* iter = cmark_iter_new(root);
+    for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (ev == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_PARAGRAPH &&
+            is_description_paragraph(node)) {
+            found.push_back(node);
+        }
+    }
+    cmark_iter_free(iter);
+    for (cmark_node* paragraph : found) convert(paragraph, self);
+    return root;
+}
+
+const char* type_string(cmark_syntax_extension*, cmark_node* node) {
+    if (node->type == g_kinds->description_list) return "description_list";
+    if (node->type == g_kinds->description_term) return "description_term";
+    if (node->type == g_kinds->description_details) return "description_details";
+    return "<unknown>";
+}
+
+int can_contain(cmark_syntax_extension*, cmark_node* node, cmark_node_type child) {
+    if (node->type == g_kinds->description_list) {
+        return child == g_kinds->description_term || child == g_kinds->description_details;
+    }
+    return CMARK_NODE_TYPE_INLINE_P(child);
+}
+
+}  // namespace
+
+cmark_syntax_extension* create_description_list_extension(NodeKinds& kinds) {
+    g_kinds = &kinds;
+    kinds.description_list = cmark_syntax_extension_add_node(0);
+    kinds.description_term = cmark_syntax_extension_add_node(0);
+    kinds.description_details = cmark_syntax_extension_add_node(0);
+    cmark_syntax_extension* ext = cmark_syntax_extension_new("description_list");
+    cmark_syntax_extension_set_get_type_string_func(ext, type_string);
+    cmark_syntax_extension_set_can_contain_func(ext, can_contain);
+    cmark_syntax_extension_set_postprocess_func(ext, postprocess);
+    return ext;
+}
+
+}  // namespace tl::render

@@ -1,0 +1,80 @@
+#include "services/render/ext_superscript.h"
+
+#include <cmark-gfm/node.h>
+
+namespace tl::render {
+namespace {
+
+cmark_node_type g_superscript = CMARK_NODE_NONE;
+
+cmark_node* match(cmark_syntax_extension*, cmark_parser*, cmark_node*, unsigned char c,
+                  cmark_inline_parser* inline_parser) {
+    if (c != '^') return nullptr;
+    const int offset = cmark_inline_parser_get_offset(inline_parser);
+    // The footnote reference "[^label]" is recognised by the core parser only
+    // while the caret stays in the text that follows the bracket.
+    if (offset > 0 && cmark_inline_parser_peek_at(inline_parser, offset - 1) == '[') return nullptr;
+
+    int left_flanking = 0, right_flanking = 0, punct_before = 0, punct_after = 0;
+    const int delims = cmark_inline_parser_scan_delimiters(inline_parser, 64, '^', &left_flanking,
+                                                           &right_flanking, &punct_before, &punct_after);
+    char carets[65];
+    for (int i = 0; i < delims; ++i) carets[i] = '^';
+    carets[delims] = '\0';
+
+    cmark_node* text = cmark_node_new(CMARK_NODE_TEXT);
+    cmark_node_set_literal(text, carets);
+    if (delims == 1 && (left_flanking || right_flanking)) {
+        cmark_inline_parser_push_delimiter(inline_parser, '^', left_flanking, right_flanking, text);
+    }
+    return text;
+}
+
+delimiter* insert(cmark_syntax_extension* self, cmark_parser*, cmark_inline_parser* inline_parser,
+                  delimiter* opener, delimiter* closer) {
+    delimiter* const after = closer->next;
+    cmark_node* sup = opener->inl_text;
+    if (!cmark_node_set_type(sup, g_superscript)) return after;
+    cmark_node_set_syntax_extension(sup, self);
+
+    for (cmark_node* n = cmark_node_next(sup); n && n != closer->inl_text;) {
+        cmark_node* next = cmark_node_next(n);
+        cmark_node_append_child(sup, n);
+        n = next;
+    }
+    cmark_node_free(closer->inl_text);
+
+    for (delimiter* d = closer; d && d != opener;) {
+        delimiter* previous = d->previous;
+        cmark_inline_parser_remove_delimiter(inline_parser, d);
+        d = previous;
+    }
+    cmark_inline_parser_remove_delimiter(inline_parser, opener);
+    return after;
+}
+
+const char* type_string(cmark_syntax_extension*, cmark_node* node) {
+    return node->type == g_superscript ? "superscript" : "<unknown>";
+}
+
+int can_contain(cmark_syntax_extension*, cmark_node* node, cmark_node_type child) {
+    return node->type == g_superscript && CMARK_NODE_TYPE_INLINE_P(child);
+}
+
+}  // namespace
+
+cmark_syntax_extension* create_superscript_extension(cmark_node_type* node_type) {
+    cmark_syntax_extension* ext = cmark_syntax_extension_new("superscript");
+    g_superscript = cmark_syntax_extension_add_node(1);
+    *node_type = g_superscript;
+    cmark_syntax_extension_set_get_type_string_func(ext, type_string);
+    cmark_syntax_extension_set_can_contain_func(ext, can_contain);
+    cmark_syntax_extension_set_match_inline_func(ext, match);
+    cmark_syntax_extension_set_inline_from_delim_func(ext, insert);
+    cmark_syntax_extension_set_special_inline_chars(
+        ext, cmark_llist_append(cmark_get_default_mem_allocator(), nullptr, reinterpret_cast<void*>('^')));
+    cmark_syntax_extension_set_emphasis(ext, 1);
+    return ext;
+}
+
+}  // namespace tl::render

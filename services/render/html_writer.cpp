@@ -1,0 +1,385 @@
+#include "services/render/html_writer.h"
+
+#include "services/render/cmark_handles.h"
+#include "services/render/html_escape.h"
+#include "services/render/node_kinds.h"
+#include "services/render/url_policy.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm/node.h>
+
+#include <string_view>
+
+namespace tl::render {
+namespace {
+
+std::string_view literal_of(const cmark_chunk& chunk) {
+    return {reinterpret_cast<const char*>(chunk.data), static_cast<std::size_t>(chunk.len)};
+}
+
+class Writer {
+public:
+    Writer(std::string& out) : out_(out), kinds_(node_kinds()) {}
+
+    void write(cmark_node* root) {
+        IterPtr iter(cmark_iter_new(root));
+        for (cmark_event_type ev; (ev = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
+            cmark_node* node = cmark_iter_get_node(iter.get());
+            const bool entering = ev == CMARK_EVENT_ENTER;
+            if (plain_) {
+                if (node == plain_) {
+                    close_image(node);
+                } else if (entering) {
+                    write_plain(node);
+                }
+                continue;
+            }
+            write_node(node, entering);
+        }
+    }
+
+private:
+    void cr() {
+        if (!out_.empty() && out_.back() != '\n') out_.push_back('\n');
+    }
+    void put(std::string_view s) { out_.append(s); }
+    void text(std::string_view s) { append_escaped(out_, s); }
+
+    void url(std::string_view u) {
+        if (!is_unsafe_url(u)) append_url(out_, u);
+    }
+
+    // Inside an image only the text counts: it becomes the alt attribute.
+    void write_plain(cmark_node* node) {
+        switch (node->type) {
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_CODE:
+            case CMARK_NODE_HTML_INLINE:
+                text(literal_of(node->as.literal));
+                break;
+            case CMARK_NODE_SOFTBREAK:
+            case CMARK_NODE_LINEBREAK:
+                put(" ");
+                break;
+            default:
+                break;
+        }
+    }
+
+    void close_image(cmark_node* image) {
+        put("\"");
+        if (image->as.link.title.len > 0) {
+            put(" title=\"");
+            text(literal_of(image->as.link.title));
+            put("\"");
+        }
+        put(" />");
+        plain_ = nullptr;
+    }
+
+    static bool in_tight_list(cmark_node* paragraph) {
+        cmark_node* parent = paragraph->parent;
+        cmark_node* grandparent = parent ? parent->parent : nullptr;
+        return grandparent && grandparent->type == CMARK_NODE_LIST && grandparent->as.list.tight;
+    }
+
+    static bool is_leaf(cmark_node_type type) {
+        switch (type) {
+            case CMARK_NODE_CODE_BLOCK:
+            case CMARK_NODE_HTML_BLOCK:
+            case CMARK_NODE_THEMATIC_BREAK:
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_SOFTBREAK:
+            case CMARK_NODE_LINEBREAK:
+            case CMARK_NODE_CODE:
+            case CMARK_NODE_HTML_INLINE:
+            case CMARK_NODE_FOOTNOTE_REFERENCE:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void write_node(cmark_node* node, bool entering) {
+        const cmark_node_type type = static_cast<cmark_node_type>(node->type);
+        // Whether or not the iterator visits a leaf twice, it is written once.
+        if (!entering && is_leaf(type)) return;
+        switch (type) {
+            case CMARK_NODE_DOCUMENT:
+                if (!entering && footnotes_open_) put("</ol>\n</section>\n");
+                return;
+            case CMARK_NODE_BLOCK_QUOTE:
+                cr();
+                put(entering ? "<blockquote>\n" : "</blockquote>\n");
+                return;
+            case CMARK_NODE_LIST: write_list(node, entering); return;
+            case CMARK_NODE_ITEM: write_item(node, entering); return;
+            case CMARK_NODE_HEADING: {
+                const char level = static_cast<char>('0' + node->as.heading.level);
+                if (entering) cr();
+                put(entering ? "<h" : "</h");
+                out_.push_back(level);
+                put(entering ? ">" : ">\n");
+                return;
+            }
+            case CMARK_NODE_CODE_BLOCK: write_code_block(node); return;
+            case CMARK_NODE_HTML_BLOCK: write_html_block(node); return;
+            case CMARK_NODE_THEMATIC_BREAK:
+                cr();
+                put("<hr />\n");
+                return;
+            case CMARK_NODE_PARAGRAPH: write_paragraph(node, entering); return;
+            case CMARK_NODE_FOOTNOTE_DEFINITION: write_footnote_definition(node, entering); return;
+            case CMARK_NODE_TEXT: text(literal_of(node->as.literal)); return;
+            case CMARK_NODE_SOFTBREAK: put("\n"); return;
+            case CMARK_NODE_LINEBREAK: put("<br />\n"); return;
+            case CMARK_NODE_CODE:
+                put("<code>");
+                text(literal_of(node->as.literal));
+                put("</code>");
+                return;
+            case CMARK_NODE_HTML_INLINE: text(literal_of(node->as.literal)); return;
+            case CMARK_NODE_EMPH: put(entering ? "<em>" : "</em>"); return;
+            case CMARK_NODE_STRONG: put(entering ? "<strong>" : "</strong>"); return;
+            case CMARK_NODE_LINK: write_link(node, entering); return;
+            case CMARK_NODE_IMAGE:
+                put("<img src=\"");
+                url(literal_of(node->as.link.url));
+                put("\" alt=\"");
+                plain_ = node;
+                return;
+            case CMARK_NODE_FOOTNOTE_REFERENCE: write_footnote_reference(node); return;
+            default: break;
+        }
+        if (type == CMARK_NODE_STRIKETHROUGH) {
+            put(entering ? "<del>" : "</del>");
+        } else if (type == kinds_.superscript) {
+            put(entering ? "<sup>" : "</sup>");
+        } else if (type == CMARK_NODE_TABLE || type == CMARK_NODE_TABLE_ROW || type == CMARK_NODE_TABLE_CELL) {
+            write_table_part(node, entering);
+        } else if (type == kinds_.description_list) {
+            cr();
+            put(entering ? "<dl>\n" : "</dl>\n");
+        } else if (type == kinds_.description_term) {
+            put(entering ? "<dt>" : "</dt>\n");
+        } else if (type == kinds_.description_details) {
+            put(entering ? "<dd>" : "</dd>\n");
+        }
+        // Anything else (custom nodes never come from parsing) writes only
+        // its children.
+    }
+
+    void write_list(cmark_node* node, bool entering) {
+        const bool bullet = node->as.list.list_type == CMARK_BULLET_LIST;
+        if (!entering) {
+            put(bullet ? "</ul>\n" : "</ol>\n");
+            return;
+        }
+        cr();
+        if (bullet) {
+            put("<ul>\n");
+        } else if (node->as.list.start == 1) {
+            put("<ol>\n");
+        } else {
+            put("<ol start=\"");
+            put(std::to_string(node->as.list.start));
+            put("\">\n");
+        }
+    }
+
+    void write_item(cmark_node* node, bool entering) {
+        if (!entering) {
+            put("</li>\n");
+            return;
+        }
+        cr();
+        put("<li>");
+        if (node->extension == kinds_.tasklist) {
+            put(cmark_gfm_extensions_get_tasklist_item_checked(node)
+                    ? "<input type=\"checkbox\" checked=\"\" disabled=\"\" /> "
+                    : "<input type=\"checkbox\" disabled=\"\" /> ");
+        }
+    }
+
+    void write_code_block(cmark_node* node) {
+        cr();
+        put("<pre><code");
+        const std::string_view info = literal_of(node->as.code.info);
+        if (!info.empty()) {
+            std::size_t word = 0;
+            while (word < info.size() && info[word] != ' ' && info[word] != '\t') ++word;
+            put(" class=\"language-");
+            text(info.substr(0, word));
+            put("\"");
+            if (info == "math") put(" data-math-style=\"display\"");
+        }
+        put(">");
+        text(literal_of(node->as.code.literal));
+        put("</code></pre>\n");
+    }
+
+    // Raw HTML stays visible as text, never markup.
+    void write_html_block(cmark_node* node) {
+        std::string_view html = literal_of(node->as.literal);
+        while (!html.empty() && (html.back() == '\n' || html.back() == '\r')) html.remove_suffix(1);
+        cr();
+        put("<p>");
+        text(html);
+        put("</p>\n");
+    }
+
+    void write_paragraph(cmark_node* node, bool entering) {
+        const bool tight = in_tight_list(node);
+        if (entering) {
+            if (!tight) {
+                cr();
+                put("<p>");
+            }
+            return;
+        }
+        if (node->parent && node->parent->type == CMARK_NODE_FOOTNOTE_DEFINITION && !node->next) {
+            put(" ");
+            write_backref(node->parent);
+        }
+        if (!tight) put("</p>\n");
+    }
+
+    void write_link(cmark_node* node, bool entering) {
+        if (!entering) {
+            put("</a>");
+            return;
+        }
+        put("<a href=\"");
+        url(literal_of(node->as.link.url));
+        put("\"");
+        if (node->as.link.title.len > 0) {
+            put(" title=\"");
+            text(literal_of(node->as.link.title));
+            put("\"");
+        }
+        put(">");
+    }
+
+    // Ids and fragments use the definition's label, so a reference written in
+    // another letter case still meets its definition.
+    void label_href(std::string_view prefix, cmark_node* definition) {
+        put(prefix);
+        append_url(out_, literal_of(definition->as.literal));
+    }
+    void label_id(std::string_view prefix, cmark_node* definition) {
+        put(prefix);
+        text(literal_of(definition->as.literal));
+    }
+
+    void write_footnote_reference(cmark_node* node) {
+        cmark_node* definition = node->parent_footnote_def;
+        if (!definition) {
+            text(literal_of(node->as.literal));
+            return;
+        }
+        put("<sup class=\"footnote-ref\"><a href=\"");
+        label_href("#fn-", definition);
+        put("\" id=\"");
+        label_id("fnref-", definition);
+        if (node->footnote.ref_ix > 1) {
+            put("-");
+            put(std::to_string(node->footnote.ref_ix));
+        }
+        put("\">");
+        text(literal_of(node->as.literal));
+        put("</a></sup>");
+    }
+
+    void write_backref(cmark_node* definition) {
+        if (backref_written_ == definition) return;
+        backref_written_ = definition;
+        put("<a href=\"");
+        label_href("#fnref-", definition);
+        put("\" class=\"footnote-backref\">\u21a9</a>");
+    }
+
+    void write_footnote_definition(cmark_node* node, bool entering) {
+        if (entering) {
+            if (!footnotes_open_) {
+                cr();
+                put("<section class=\"footnotes\" data-footnotes>\n<ol>\n");
+                footnotes_open_ = true;
+            }
+            put("<li id=\"");
+            label_id("fn-", node);
+            put("\">\n");
+            return;
+        }
+        if (backref_written_ != node) {
+            cr();
+            write_backref(node);
+        }
+        cr();
+        put("</li>\n");
+    }
+
+    void write_table_part(cmark_node* node, bool entering) {
+        const cmark_node_type type = static_cast<cmark_node_type>(node->type);
+        if (type == CMARK_NODE_TABLE) {
+            cr();
+            if (entering) {
+                put("<table>\n");
+                in_body_ = false;
+            } else {
+                if (in_body_) put("</tbody>\n");
+                put("</table>\n");
+            }
+        } else if (type == CMARK_NODE_TABLE_ROW) {
+            const bool header = cmark_gfm_extensions_get_table_row_is_header(node);
+            if (entering) {
+                if (header) {
+                    put("<thead>\n");
+                } else if (!in_body_) {
+                    put("<tbody>\n");
+                    in_body_ = true;
+                }
+                put("<tr>\n");
+                column_ = 0;
+            } else {
+                put("</tr>\n");
+                if (header) put("</thead>\n");
+            }
+        } else {
+            const bool header = cmark_gfm_extensions_get_table_row_is_header(node->parent);
+            if (entering) {
+                put(header ? "<th" : "<td");
+                write_alignment(node->parent->parent);
+                put(">");
+            } else {
+                put(header ? "</th>\n" : "</td>\n");
+                ++column_;
+            }
+        }
+    }
+
+    void write_alignment(cmark_node* table) {
+        const uint16_t columns = cmark_gfm_extensions_get_table_columns(table);
+        const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(table);
+        if (!alignments || column_ >= columns) return;
+        switch (alignments[column_]) {
+            case 'l': put(" align=\"left\""); break;
+            case 'c': put(" align=\"center\""); break;
+            case 'r': put(" align=\"right\""); break;
+            default: break;
+        }
+    }
+
+    std::string& out_;
+    const NodeKinds& kinds_;
+    cmark_node* plain_ = nullptr;  // the image whose alt text is being written
+    bool footnotes_open_ = false;
+    cmark_node* backref_written_ = nullptr;
+    bool in_body_ = false;
+    std::size_t column_ = 0;
+};
+
+}  // namespace
+
+void write_html(cmark_node* root, std::string& out) { Writer(out).write(root); }
+
+}  // namespace tl::render
