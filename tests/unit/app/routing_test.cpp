@@ -1,0 +1,228 @@
+// Routing of open requests against the fake host: where a handed-over
+// document goes, the document windows' labels and cascade, and the page's
+// routing commands.
+#include "app/routing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/routing_commands.h"
+#include "fake_host.h"
+#include "temp_dir.h"
+
+namespace tl::app {
+namespace {
+
+using test::FakeHost;
+
+class RoutingTest : public ::testing::Test {
+protected:
+    RoutingTest() {
+        main = host.add_window("main");
+        main->position = {100, 100};
+        a_md = dir.write("a.md", "# A\n");
+        b_md = dir.write("b.md", "# B\n");
+    }
+
+    Routing routing_with_watcher() {
+        return Routing(host, records, [this](host::WindowPtr w) { watched.push_back(w->label()); }, log);
+    }
+
+    std::optional<std::string> take(const std::string& label) { return records.pending.take(label); }
+
+    test::TempDir dir;
+    std::string a_md, b_md;
+    FakeHost host;
+    std::shared_ptr<test::FakeWindow> main;
+    Records records;
+    std::ostringstream log;
+    std::vector<std::string> watched;
+};
+
+TEST_F(RoutingTest, FirstDocumentGoesToMainWithEventAndWaitingPath) {
+    Routing routing = routing_with_watcher();
+    routing.hand_over({"tallowenmd", a_md}, "/elsewhere");
+
+    EXPECT_TRUE(records.opened.load());
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].window, "main");
+    EXPECT_EQ(host.events[0].event, "open-file");
+    EXPECT_EQ(host.events[0].payload_json, "\"" + a_md + "\"");
+    EXPECT_EQ(main->calls, (std::vector<std::string>{"emit", "unminimize", "show", "set_focus"}));
+    host.run_pending();
+    EXPECT_TRUE(host.created.empty());
+    EXPECT_EQ(take("main"), a_md);
+}
+
+TEST_F(RoutingTest, LaterDocumentGetsItsOwnWindowAndMainIsUntouched) {
+    records.opened = true;
+    Routing routing = routing_with_watcher();
+    routing.hand_over({"tallowenmd", b_md}, "");
+    // The window is made in a later turn of the loop, not inside the hand-over.
+    EXPECT_TRUE(host.created.empty());
+    host.run_pending();
+
+    ASSERT_EQ(host.created.size(), 1u);
+    EXPECT_EQ(host.created[0].label, "doc-1");
+    EXPECT_EQ(take("doc-1"), b_md);
+    EXPECT_FALSE(take("main"));
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(main->calls.empty());
+    EXPECT_EQ(watched, std::vector<std::string>{"doc-1"});
+}
+
+TEST_F(RoutingTest, DocumentWindowConfiguration) {
+    Routing routing = routing_with_watcher();
+    routing.open_document_window(b_md);
+    ASSERT_EQ(host.created.size(), 1u);
+    const host::WindowConfig& c = host.created[0];
+    EXPECT_EQ(c.title, "Tallowen.md");
+    EXPECT_EQ(c.inner_logical, (host::Size{1100, 820}));
+    EXPECT_EQ(c.min_inner_logical, (host::Size{640, 400}));
+    EXPECT_FALSE(c.visible);
+    EXPECT_FALSE(c.centered);
+    EXPECT_FALSE(c.background_rgba.has_value());
+}
+
+TEST_F(RoutingTest, CascadeFromMainCornerRepeatsEveryFiveWindows) {
+    Routing routing = routing_with_watcher();
+    const std::int32_t expected[] = {126, 152, 178, 204, 100, 126};  // doc-1 .. doc-6
+    for (int i = 0; i < 6; ++i) routing.open_document_window(b_md);
+    ASSERT_EQ(host.created.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(host.created[i].label);
+        EXPECT_EQ(host.created[i].label, "doc-" + std::to_string(i + 1));
+        ASSERT_TRUE(host.created[i].position.has_value());
+        EXPECT_EQ(*host.created[i].position, (host::Point{expected[i], expected[i]}));
+    }
+}
+
+TEST_F(RoutingTest, NoCascadeWithoutMainOrItsPosition) {
+    Routing routing = routing_with_watcher();
+    main->failures["outer_position"] = "no position";
+    routing.open_document_window(b_md);
+    host.close("main");
+    routing.open_document_window(b_md);
+    ASSERT_EQ(host.created.size(), 2u);
+    EXPECT_FALSE(host.created[0].position.has_value());
+    EXPECT_FALSE(host.created[1].position.has_value());
+}
+
+TEST_F(RoutingTest, FailedCreationSpendsTheLabelAndLogsTwoLines) {
+    Routing routing = routing_with_watcher();
+    host.create_failure = "no display";
+    routing.open_document_window(a_md);
+    routing.open_document_window(b_md);
+    host.create_failure.reset();
+    routing.open_document_window(b_md);
+
+    EXPECT_EQ(log.str(),
+              "[new_window] doc-1: no display\n"
+              "[new_window] no display\n"
+              "[new_window] doc-2: no display\n"
+              "[new_window] no display\n");
+    ASSERT_EQ(host.created.size(), 3u);
+    EXPECT_EQ(host.created[2].label, "doc-3");
+    EXPECT_EQ(watched, std::vector<std::string>{"doc-3"});
+    // The waiting paths of the failed windows stay.
+    EXPECT_EQ(take("doc-1"), a_md);
+    EXPECT_EQ(take("doc-2"), b_md);
+}
+
+TEST_F(RoutingTest, DocumentWindowIsShownWithoutFocusAfterDelay) {
+    Routing routing = routing_with_watcher();
+    routing.open_document_window(b_md);
+    auto doc = host.fake("doc-1");
+    ASSERT_TRUE(doc);
+    host.advance(1499);
+    EXPECT_FALSE(doc->visible);
+    host.advance(1);
+    EXPECT_TRUE(doc->visible);
+    EXPECT_FALSE(doc->focused);
+}
+
+TEST_F(RoutingTest, DelayedShowOfClosedWindowDoesNothing) {
+    Routing routing = routing_with_watcher();
+    routing.open_document_window(b_md);
+    auto doc = host.fake("doc-1");
+    host.close("doc-1");
+    host.advance(2000);
+    EXPECT_TRUE(doc->calls.empty());
+}
+
+TEST_F(RoutingTest, HandOverWithoutFileOnlyBringsMainForward) {
+    Routing routing = routing_with_watcher();
+    const std::string folder = dir.path().string();
+    // A folder, a missing file, an option and a name relative to the later
+    // launch's own folder are not file arguments here.
+    routing.hand_over({"tallowenmd", folder, dir / "missing.md", "-" + a_md, "a.md"}, folder);
+    host.run_pending();
+
+    EXPECT_EQ(main->calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));
+    EXPECT_FALSE(records.opened.load());
+    EXPECT_FALSE(take("main"));
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(host.created.empty());
+}
+
+TEST_F(RoutingTest, FailuresOfMainAreIgnored) {
+    Routing routing = routing_with_watcher();
+    for (const char* op : {"emit", "unminimize", "show", "set_focus"}) main->failures[op] = "gone";
+    routing.hand_over({"tallowenmd", a_md}, "");
+    EXPECT_EQ(take("main"), a_md);
+    EXPECT_TRUE(records.opened.load());
+    host.close("main");
+    routing.hand_over({"tallowenmd"}, "");  // nothing to bring forward
+}
+
+class RoutingCommandsTest : public RoutingTest {
+protected:
+    commands::Answer call(const std::string& name, const std::string& label = "main") {
+        return table.dispatch(name, "", commands::CallContext{label});
+    }
+    commands::CommandTable table;
+};
+
+TEST_F(RoutingCommandsTest, TakeOpenPathAnswersOnceForTheCallingWindow) {
+    register_routing_commands(table, records, {"tallowenmd"});
+    records.pending.store("main", "x.md");
+    records.pending.store("doc-1", "y.md");
+    EXPECT_EQ(call("take_open_path", "doc-1").json, "\"y.md\"");
+    EXPECT_EQ(call("take_open_path", "doc-1").json, "null");
+    EXPECT_EQ(call("take_open_path", "main").json, "\"x.md\"");
+    EXPECT_EQ(call("take_open_path", "main").json, "null");
+}
+
+TEST_F(RoutingCommandsTest, MarkOpenedSendsLaterDocumentsToTheirOwnWindow) {
+    register_routing_commands(table, records, {"tallowenmd"});
+    EXPECT_EQ(call("mark_opened").json, "null");
+    EXPECT_TRUE(records.opened.load());
+    Routing routing = routing_with_watcher();
+    routing.hand_over({"tallowenmd", a_md}, "");
+    host.run_pending();
+    ASSERT_EQ(host.created.size(), 1u);
+    EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(RoutingCommandsTest, CliFileFollowsTheOwnCommandLineAtCallTime) {
+    const std::string later = dir / "later.md";
+    register_routing_commands(table, records, {"tallowenmd", "-v", dir.path().string(), later, b_md});
+    EXPECT_EQ(call("cli_file", "doc-7").json, "\"" + b_md + "\"");
+    dir.write("later.md", "# later\n");
+    EXPECT_EQ(call("cli_file").json, "\"" + later + "\"");
+    std::filesystem::remove(later);
+    std::filesystem::remove(b_md);
+    EXPECT_EQ(call("cli_file").json, "null");
+}
+
+TEST_F(RoutingCommandsTest, CliFileIgnoresHandedOverCommandLines) {
+    register_routing_commands(table, records, {"tallowenmd"});
+    Routing routing = routing_with_watcher();
+    routing.hand_over({"tallowenmd", a_md}, "");
+    EXPECT_EQ(call("cli_file").json, "null");
+}
+
+}  // namespace
+}  // namespace tl::app
