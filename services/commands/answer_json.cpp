@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/commands/command_table.h"
+#include "services/commands/huge_pages.h"
 
 namespace tl::commands {
 
@@ -43,7 +44,10 @@ std::string bytes_to_json(const Bytes& bytes) {
         length += kPieces[b].length;
     }
     // Three bytes of slack let every piece be copied as a whole four bytes.
-    std::string out(length + 3, '\0');
+    std::string out;
+    out.reserve(length + 3);
+    prefer_huge_pages(out.data(), out.capacity());
+    out.resize(length + 3);
     char* at = out.data();
     *at++ = '[';
     for (std::uint8_t b : bytes) {

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "services/commands/huge_pages.h"
+
 namespace tl::files {
 
 namespace {
@@ -43,6 +45,8 @@ ReadOutcome read_whole(const std::string& path, std::size_t size_hint, std::size
     std::vector<std::uint8_t>& buffer = outcome.bytes;
     // One byte more than the expected size, so the end shows without a regrow.
     std::size_t capacity = (size_hint < limit ? size_hint : limit) + 1;
+    buffer.reserve(capacity);
+    commands::prefer_huge_pages(buffer.data(), buffer.capacity());
     buffer.resize(capacity);
     std::size_t filled = 0;
     for (;;) {
