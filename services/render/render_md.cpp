@@ -2,14 +2,17 @@
 
 #include "services/render/bracket_guard.h"
 #include "services/render/html_writer.h"
+#include "services/render/nesting_guard.h"
 #include "services/render/parser_config.h"
 
 namespace tl::render {
 
 std::string render_md(std::string_view text) {
     if (text.empty()) return {};
-    std::string guarded;
-    const NodePtr document = parse_markdown(guard_brackets(text, guarded));
+    // Each guard returns its input untouched unless the text is pathological.
+    std::string nesting_storage, bracket_storage;
+    const std::string_view guarded = guard_brackets(guard_nesting(text, nesting_storage), bracket_storage);
+    const NodePtr document = parse_markdown(guarded);
     std::string html;
     html.reserve(text.size() + text.size() / 4);
     write_html(document.get(), html);

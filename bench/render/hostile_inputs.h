@@ -1,0 +1,90 @@
+// Inputs that make Markdown parsers slow: each class repeats one hostile
+// pattern up to a requested size. Shared by the render benchmark and the
+// linear-time test.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tl::bench {
+
+struct HostileClass {
+    const char* name;
+    std::string (*make)(std::size_t size);
+};
+
+namespace hostile_detail {
+
+inline std::string repeat(const std::string& unit, std::size_t size, std::string prefix = {}) {
+    std::string s = std::move(prefix);
+    s.reserve(size + unit.size());
+    while (s.size() < size) s += unit;
+    return s;
+}
+
+inline std::string wide_table(std::size_t size) {
+    std::string header = "|", delimiter = "|";
+    for (int i = 0; i < 50000; ++i) {
+        header += "a|";
+        delimiter += "-|";
+    }
+    return repeat("x\n", size, header + "\n" + delimiter + "\n");
+}
+
+inline std::string backtick_runs(std::size_t size) {
+    std::string s;
+    for (std::size_t k = 1; s.size() < size; ++k) s += std::string(k, '`') + "a";
+    return s;
+}
+
+inline std::string nested_brackets(std::size_t size) {
+    return std::string(size / 2, '[') + "a" + std::string(size / 2, ']');
+}
+
+inline std::string deep_quotes(std::size_t size) { return std::string(size, '>') + " a\n"; }
+inline std::string deep_quote_lines(std::size_t size) {
+    std::string s;
+    for (std::size_t k = 1; s.size() < size; ++k) s += std::string(k % 10000, '>') + " a\n";
+    return s;
+}
+inline std::string deep_lists(std::size_t size) { return repeat("- ", size) + "a\n"; }
+inline std::string deep_list_lines(std::size_t size) {
+    std::string s;
+    for (std::size_t k = 0; s.size() < size; ++k) s += std::string(2 * (k % 2000), ' ') + "- a\n";
+    return s;
+}
+
+}  // namespace hostile_detail
+
+inline const std::vector<HostileClass>& hostile_classes() {
+    using namespace hostile_detail;
+    static const std::vector<HostileClass> classes = {
+        {"image-brackets", [](std::size_t n) { return repeat("![[]()", n); }},
+        {"link-brackets", [](std::size_t n) { return repeat("[[]()", n); }},
+        {"nested-brackets", nested_brackets},
+        {"link-openers", [](std::size_t n) { return repeat("[a", n); }},
+        {"wide-table", wide_table},
+        {"table-header-retries", [](std::size_t n) { return repeat("a\n|-|-|\n", n); }},
+        {"autolink-www-underscore", [](std::size_t n) { return repeat("www.a_", n); }},
+        {"autolink-parens", [](std::size_t n) { return repeat(")", n, "www.a.b"); }},
+        {"autolink-long-line", [](std::size_t n) { return repeat("see http://a.b/c_(d) and www.x.y/z, ", n); }},
+        {"email-runs", [](std::size_t n) { return repeat("a@b.c ", n); }},
+        {"email-at-runs", [](std::size_t n) { return repeat("x@", n); }},
+        {"unclosed-emphasis", [](std::size_t n) { return repeat("*a ", n); }},
+        {"unclosed-strong", [](std::size_t n) { return repeat("**a _", n); }},
+        {"emphasis-closers", [](std::size_t n) { return repeat("a* ", n); }},
+        {"deep-quotes", deep_quotes},
+        {"deep-quote-lines", deep_quote_lines},
+        {"deep-lists", deep_lists},
+        {"deep-list-lines", deep_list_lines},
+        {"backtick-runs", backtick_runs},
+        {"unclosed-superscript", [](std::size_t n) { return repeat("^a ", n); }},
+        {"unclosed-strikethrough", [](std::size_t n) { return repeat("~a ", n); }},
+        {"footnote-references", [](std::size_t n) { return repeat("[^a]", n) + "\n\n[^a]: note\n"; }},
+        {"description-lines", [](std::size_t n) { return repeat(": d\n", n, "term\n"); }},
+    };
+    return classes;
+}
+
+}  // namespace tl::bench
