@@ -1,0 +1,110 @@
+// The reader page in the real program: the sample document from the command
+// line and from the open dialog, drawn with highlighting, maths and a diagram;
+// screenshots of both themes and of the Chinese and English interface.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { desktop, waitFor, ROOT, TITLE_SUFFIX } from './harness.mjs';
+
+const PAGE_ENV = process.env.TALLOWEN_PAGE_DIR ? { TALLOWEN_PAGE_DIR: process.env.TALLOWEN_PAGE_DIR } : {};
+const SHOTS = join(ROOT, 'tests', 'e2e', '.artifacts', 'reader-screens');
+const SAMPLE_TITLE = 'sample.md' + TITLE_SUFFIX;
+
+async function sampleFiles() {
+  return {
+    'sample.md': await readFile(join(ROOT, 'docs', 'sample.md'), 'utf8'),
+    'sample-image.png': await readFile(join(ROOT, 'docs', 'sample-image.png')),
+  };
+}
+
+// What the page shows once the render has finished.
+const drawn = (drv) => drv.eval(() => ({
+  meta: document.querySelector('#meta').textContent,
+  highlighted: document.querySelectorAll('#doc .codeblock [class^="hljs-"]').length,
+  gutters: document.querySelectorAll('#doc .codeblock .gutter .ln').length,
+  maths: document.querySelectorAll('#doc .katex').length,
+  diagrams: document.querySelectorAll('#doc .mermaid svg').length,
+  toc: document.querySelectorAll('#toc a').length,
+}));
+
+async function waitDrawn(drv) {
+  await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { what: 'the render to finish' });
+  return drawn(drv);
+}
+
+// One window's picture, kept with the test output.
+async function shot(d, id, name) {
+  await mkdir(SHOTS, { recursive: true });
+  const file = join(SHOTS, `${name}.png`);
+  await d.x('import', ['-window', id, file]);
+  return file;
+}
+
+// Runs a page module function by its path relative to the page.
+const pageCall = (drv, module, fn, ...args) => drv.eval((m, f, a) => import(new URL(m, location.href).href).then((mod) => mod[f](...a)), module, fn, args);
+
+// Two frames, so what the page just changed is on screen before a picture is taken.
+const painted = (drv) => drv.eval(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
+
+test('the sample from the command line shows highlighting, maths, a diagram; light and dark', async (t) => {
+  const d = await desktop(t, { files: await sampleFiles() });
+  const drv = await d.driver([d.path('sample.md')], { env: PAGE_ENV });
+  const id = await d.waitForTitle(SAMPLE_TITLE);
+  const view = await waitDrawn(drv);
+  assert.ok(view.highlighted > 0, JSON.stringify(view));
+  assert.ok(view.gutters > 0, JSON.stringify(view));
+  assert.ok(view.maths > 0, JSON.stringify(view));
+  assert.ok(view.diagrams > 0, JSON.stringify(view));
+  assert.match(view.meta, /\d+ ms$/);
+
+  await pageCall(drv, 'js/i18n.js', 'setLang', 'en');
+  const themes = {};
+  for (let i = 0; i < 2; i++) {
+    const theme = await drv.eval(() => document.documentElement.dataset.theme);
+    await painted(drv);
+    themes[theme] = await shot(d, id, `sample-${theme}`);
+    const before = await drv.eval(() => document.querySelector('#doc .mermaid svg').outerHTML.length);
+    await drv.eval(() => { document.querySelector('#btn-theme').click(); return true; });
+    // The toggle renders again so the diagram takes the new theme's colours.
+    await waitFor(() => drv.eval((n) => document.querySelector('#doc .mermaid svg')?.outerHTML.length !== n, before),
+      { what: 'the diagram to be drawn again' });
+  }
+  assert.deepEqual(Object.keys(themes).sort(), ['dark', 'light']);
+});
+
+test('the empty window in Chinese and in English, set in the embedded fonts', async (t) => {
+  const d = await desktop(t);
+  const drv = await d.driver([], { env: PAGE_ENV });
+  const id = await d.waitForTitle('Tallowen.md');
+  await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
+  for (const [code, fname] of [['zh-CN', '未打开文件'], ['en', 'No file open']]) {
+    await pageCall(drv, 'js/i18n.js', 'setLang', code);
+    assert.equal(await drv.eval(() => document.querySelector('#fname').textContent), fname);
+    const fonts = await drv.eval(() => document.fonts.load("13px 'MD Sans SC'", '未打开文件').then((list) => list.map((f) => f.status)));
+    assert.deepEqual(fonts, ['loaded']);
+    await painted(drv);
+    await shot(d, id, `empty-${code}`);
+  }
+});
+
+test('the open dialog picks the sample and the window shows it', async (t) => {
+  const d = await desktop(t, { files: await sampleFiles() });
+  const drv = await d.driver([], { env: PAGE_ENV });
+  const main = await d.waitForTitle('Tallowen.md');
+  await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
+  await drv.eval(() => { document.querySelector('#btn-open').click(); return true; });
+  // The dialog is the one new top-level window.
+  const dialog = await waitFor(async () => (await d.windows('.')).find((w) => w !== main), { what: 'the open dialog' });
+  await d.x('xdotool', ['windowactivate', '--sync', dialog]);
+  await waitFor(async () => (await d.activeWindow()) === dialog, { what: 'the dialog to take the focus' });
+  // Real key presses (XTEST): GTK ignores keys sent to a window directly. Ctrl+L
+  // opens the location entry, which takes a full path.
+  await d.x('xdotool', ['key', 'ctrl+l']);
+  await d.x('xdotool', ['type', '--delay', '5', d.path('sample.md')]);
+  await d.x('xdotool', ['key', 'Return']);
+  await d.waitForTitle(SAMPLE_TITLE);
+  const view = await waitDrawn(drv);
+  assert.ok(view.highlighted > 0 && view.maths > 0 && view.diagrams > 0, JSON.stringify(view));
+  assert.equal(await drv.eval(() => import(new URL('js/state.js', location.href).href).then((m) => m.state.path)), d.path('sample.md'));
+});
