@@ -49,6 +49,14 @@ void CommandTable::add(std::string name, std::vector<ArgSpec> args, Body body) {
     if (entries_.contains(name)) {
         throw std::logic_error("command registered twice: " + name);
     }
+    // Each value is moved out of the parsed object, so a key may appear once.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        for (std::size_t j = i + 1; j < args.size(); ++j) {
+            if (args[i].key == args[j].key) {
+                throw std::logic_error("argument " + args[i].key + " declared twice for " + name);
+            }
+        }
+    }
     entries_.emplace(std::move(name), Entry{std::move(args), std::move(body)});
 }
 
@@ -77,7 +85,7 @@ Answer CommandTable::dispatch(std::string_view name, std::string_view args_json,
                                     std::string(name));
         }
         if (spec.type == ArgType::String && value->is_string()) {
-            args.set(spec.key, value->get<std::string>());
+            args.set(spec.key, std::move(value->get_ref<std::string&>()));
         } else if (spec.type == ArgType::Boolean && value->is_boolean()) {
             args.set(spec.key, value->get<bool>());
         } else {

@@ -159,6 +159,14 @@ TEST(CommandTableTest, ADuplicateNameThrowsAndKeepsTheFirstBody) {
     EXPECT_EQ(table.dispatch("file_stamp", R"({"path":"x"})", {}).to_json(), "1");
 }
 
+TEST(CommandTableTest, AnArgumentKeyDeclaredTwiceThrows) {
+    CommandTable table;
+    const auto body = [](const Args&, const CallContext&) { return Answer::ok_json("null"); };
+    EXPECT_THROW(table.add("read_md", {{"path", ArgType::String}, {"path", ArgType::String}}, body),
+                 std::logic_error);
+    EXPECT_FALSE(table.has("read_md"));
+}
+
 TEST(CommandTableTest, ABodyThatThrowsStillGivesOneErrorAnswer) {
     CommandTable table;
     table.add("render_md", {{"text", ArgType::String}},
