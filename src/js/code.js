@@ -2,7 +2,7 @@
 // copy, and the wrap switch. The code stays one <pre><code> per block; the
 // gutter lines up with it through the shared 22 px line height, so a block of
 // 10,000 lines costs one string of buttons, not 10,000 wrapped line elements.
-import { $, $$ } from './state.js';
+import { $, $$, loadPref, savePref } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
 
@@ -18,7 +18,7 @@ let wrapOn = readWrap();
 let lastGutter = null;
 
 function readWrap() {
-  try { return localStorage.getItem(WRAP_KEY) === '1'; } catch { return false; }
+  return loadPref(WRAP_KEY) === '1';
 }
 
 export function esc(s) {
@@ -201,7 +201,7 @@ export function applyWrap() {
 
 function toggleWrap() {
   wrapOn = !wrapOn;
-  try { localStorage.setItem(WRAP_KEY, wrapOn ? '1' : '0'); } catch { /* this page still wraps */ }
+  savePref(WRAP_KEY, wrapOn ? '1' : '0');
   applyWrap();
 }
 
