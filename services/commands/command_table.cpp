@@ -1,6 +1,7 @@
 #include "services/commands/command_table.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -21,12 +22,14 @@ std::string in_backticks(std::string_view key) {
     return text;
 }
 
-// Parses the argument object. Empty text and "null" mean "no arguments";
-// anything that is not a JSON object is refused with the bridge's message.
-Answer parse_arguments(std::string_view name, std::string_view args_json, nlohmann::json& out) {
+// Parses the argument object into out, or answers the bridge's refusal.
+// Empty text and "null" mean "no arguments"; anything that is not a JSON
+// object is refused.
+std::optional<Answer> parse_arguments(std::string_view name, std::string_view args_json,
+                                      nlohmann::json& out) {
     if (args_json.empty() || args_json == "null") {
         out = nlohmann::json::object();
-        return Answer::ok_json("null");
+        return std::nullopt;
     }
     // No exceptions: a parse failure (including invalid UTF-8 inside a
     // string) comes back as a discarded value.
@@ -40,7 +43,7 @@ Answer parse_arguments(std::string_view name, std::string_view args_json, nlohma
     if (!out.is_object()) {
         return Answer::rejected("invalid arguments for " + std::string(name) + ": expected a JSON object");
     }
-    return Answer::ok_json("null");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -73,8 +76,8 @@ Answer CommandTable::dispatch(std::string_view name, std::string_view args_json,
     const Entry& entry = found->second;
 
     nlohmann::json object;
-    if (Answer refused = parse_arguments(name, args_json, object); !refused.ok()) {
-        return refused;
+    if (std::optional<Answer> refused = parse_arguments(name, args_json, object)) {
+        return std::move(*refused);
     }
 
     Args args;
