@@ -9,7 +9,6 @@
 #include <cmark-gfm-core-extensions.h>
 
 #include <array>
-#include <mutex>
 #include <stdexcept>
 
 namespace tl::render {
@@ -42,13 +41,12 @@ void register_once() {
     });
 }
 
-// cmark_parser_finish adds the extensions' special characters to a
-// process-wide table and removes them again when it is done, so two parses
-// at once would see each other's removal. Parses take turns; writing the HTML
-// needs no lock.
-std::mutex g_parse_mutex;
-
 }  // namespace
+
+std::mutex& parse_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 const NodeKinds& node_kinds() {
     register_once();
@@ -59,7 +57,7 @@ int parser_options() { return CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8; }
 
 NodePtr parse_markdown(std::string_view text) {
     register_once();
-    std::lock_guard<std::mutex> lock(g_parse_mutex);
+    std::lock_guard<std::mutex> lock(parse_mutex());
     TableBudgetScope budget(text.size());
     ParserPtr parser(cmark_parser_new(parser_options()));
     for (cmark_syntax_extension* ext : g_extensions) cmark_parser_attach_syntax_extension(parser.get(), ext);
