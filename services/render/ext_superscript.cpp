@@ -30,10 +30,29 @@ cmark_node* match(cmark_syntax_extension*, cmark_parser*, cmark_node*, unsigned 
     return text;
 }
 
+// Superscripts are short: "x^2^", "1^st^". Spaces or a dollar sign between
+// two carets mean the carets belong to something else, most often TeX
+// between dollar signs ("$x^2$ and $y^2$"), which must reach the page as typed.
+bool is_superscript_content(cmark_node* first, cmark_node* end) {
+    for (cmark_node* n = first; n && n != end; n = cmark_node_next(n)) {
+        const cmark_node_type type = cmark_node_get_type(n);
+        if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) return false;
+        if (type == CMARK_NODE_TEXT) {
+            const cmark_chunk& text = n->as.literal;
+            for (bufsize_t i = 0; i < text.len; ++i) {
+                const unsigned char c = text.data[i];
+                if (c == ' ' || c == '\t' || c == '$') return false;
+            }
+        }
+    }
+    return true;
+}
+
 delimiter* insert(cmark_syntax_extension* self, cmark_parser*, cmark_inline_parser* inline_parser,
                   delimiter* opener, delimiter* closer) {
     delimiter* const after = closer->next;
     cmark_node* sup = opener->inl_text;
+    if (!is_superscript_content(cmark_node_next(sup), closer->inl_text)) return after;
     if (!cmark_node_set_type(sup, g_superscript)) return after;
     cmark_node_set_syntax_extension(sup, self);
 

@@ -1,5 +1,6 @@
 // Superscript: text between single carets, "2^10^", becomes a superscript
-// node. "[^" is left alone: it starts a footnote reference.
+// node when it holds no space and no dollar sign. "[^" is left alone: it
+// starts a footnote reference.
 #pragma once
 
 #include <cmark-gfm-extension_api.h>
