@@ -74,6 +74,14 @@ export function jumpTo(y) {
   root.style.scrollBehavior = before;
 }
 
+// An empty file renders nothing, so without this the previous document would
+// stay on screen under the new file's name.
+function showEmptyDocument() {
+  if (state.src) return;
+  $('#doc').replaceChildren();
+  $('#meta').textContent = '';
+}
+
 export function openPath(path) {
   if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
   hideFileBar();
@@ -84,6 +92,7 @@ export function openPath(path) {
     state.baseDir = baseDir;
     applyName(name);
     jumpTo(0);
+    showEmptyDocument();
     await render();
     pushRecent(path, name);
     startWatch();
@@ -101,6 +110,7 @@ export async function openFile(file) {
   hideFileBar();
   applyName(file.name);
   jumpTo(0);
+  showEmptyDocument();
   await render();
   if (hasHost) invoke('mark_opened').catch(() => {});
 }

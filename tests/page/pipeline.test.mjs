@@ -180,6 +180,15 @@ test('a failed open keeps the shown document and rejects with the backend text',
   } finally { await close(); }
 });
 
+test('an empty file replaces the shown document instead of leaving it under the new name', async () => {
+  const { page, close } = await openHostDoc(shared.browser, shared.server, '# First', { files: { '/docs/empty.md': '' } });
+  try {
+    await page.evaluate(() => import('/src/js/pipeline.js').then(({ openPath }) => openPath('/docs/empty.md')));
+    const view = await page.evaluate(() => [document.title, document.querySelector('#doc').childElementCount, document.querySelector('#meta').textContent]);
+    assert.deepEqual(view, ['empty.md — Tallowen.md', 0, '']);
+  } finally { await close(); }
+});
+
 test('browser mode: no opening by path, the file chooser renders with markdown-it, nothing goes to a host', async () => {
   const { page, close } = await openBrowserDoc(shared.browser, shared.server, '# Local\n\nhttps://example.org', { name: 'local.md' });
   try {
