@@ -65,12 +65,16 @@ export async function findInPage([query, n]) {
 // button that writes the clipboard directly ("bare", the reference).
 export function installClickTiming() {
   document.documentElement.style.scrollBehavior = 'auto';
-  const lat = (window.__lat = { ours: [], bare: [], notice: [] });
+  const lat = (window.__lat = { ours: [], bare: [], notice: [], handler: [] });
   const clip = navigator.clipboard;
   const write = clip.writeText.bind(clip);
   let clickAt = 0;
   let bareNext = false;
   window.addEventListener('click', () => { clickAt = performance.now(); }, true);
+  // Bubbling ends here, after the dispatcher of #doc: the click's own work.
+  window.addEventListener('click', (e) => {
+    if (e.target.closest('#doc')) lat.handler.push(performance.now() - clickAt);
+  });
   clip.writeText = (text) => write(text).then(() => {
     (bareNext ? lat.bare : lat.ours).push(performance.now() - clickAt);
     bareNext = false;

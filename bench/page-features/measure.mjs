@@ -63,7 +63,7 @@ export async function measure({ run, click, runs, longest = async () => null, re
   const lat = await run(() => window.__lat);
   const worst = (xs) => Math.max(...xs);
   rows.copy = { ms: median(lat.ours), ref: median(lat.bare) };
-  console.log(`   line copy, click to clipboard (${lat.ours.length} real clicks): median ${fmt(median(lat.ours))}, worst ${fmt(worst(lat.ours))}; notice written after median ${fmt(median(lat.notice))}`);
+  console.log(`   line copy, click to clipboard (${lat.ours.length} real clicks): median ${fmt(median(lat.ours))}, worst ${fmt(worst(lat.ours))}; notice written after median ${fmt(median(lat.notice))}; the click handler itself median ${fmt(median(lat.handler))}, worst ${fmt(worst(lat.handler))}`);
   console.log(`     bare clipboard write from a click: median ${fmt(median(lat.bare))}, worst ${fmt(worst(lat.bare))} | ratio ${ratio(median(lat.ours), median(lat.bare))}`);
   return rows;
 }
