@@ -73,8 +73,9 @@ class Proc {
 
   // Ends the whole group (the program's web processes too): TERM, then KILL.
   async stop() {
-    if (this.done || !this.child.pid) return;
+    if (!this.child.pid) return;
     const signalGroup = (sig) => { try { process.kill(-this.child.pid, sig); } catch { /* gone */ } };
+    // Also after the program itself has ended: its web processes may linger.
     signalGroup('SIGTERM');
     const t = setTimeout(() => signalGroup('SIGKILL'), 3000);
     await this.exited;
@@ -171,7 +172,8 @@ export async function desktop(t, { size = '1920x1080', files = {}, state } = {})
     await stopChild(wm);
     await stopChild(dbus);
     await stopChild(xvfb.child);
-    await rm(dir, { recursive: true, force: true });
+    // A web process may still be flushing its caches as it goes.
+    await rm(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   });
   return session;
 }

@@ -67,3 +67,16 @@ test('without a display the program stops with status 101', async (t) => {
   assert.equal(r.code, 101);
   assert.match(p.output, /^\[app\] building the application failed/m);
 });
+
+test('without a session bus each launch runs as its own instance and says so', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n' } });
+  const noBus = { env: { DBUS_SESSION_BUS_ADDRESS: `unix:path=${d.path('no-bus')}` } };
+  const first = d.launch([d.path('a.md')], noBus);
+  await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  const second = d.launch([d.path('b.md')], noBus);
+  await d.waitForTitle('b.md' + TITLE_SUFFIX);
+  assert.equal(first.done || second.done, false);
+  for (const p of [first, second]) {
+    assert.equal(p.output.split('\n').filter((l) => l.startsWith('[single-instance] ')).length, 1, p.output);
+  }
+});
