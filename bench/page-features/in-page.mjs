@@ -65,7 +65,7 @@ export async function findInPage([query, n]) {
 // button that writes the clipboard directly ("bare", the reference).
 export function installClickTiming() {
   document.documentElement.style.scrollBehavior = 'auto';
-  const lat = (window.__lat = { ours: [], bare: [], notice: [], handler: [] });
+  const lat = (window.__lat = { ours: [], bare: [], notice: [], handler: [], refused: [] });
   const clip = navigator.clipboard;
   const write = clip.writeText.bind(clip);
   let clickAt = 0;
@@ -78,6 +78,9 @@ export function installClickTiming() {
   clip.writeText = (text) => write(text).then(() => {
     (bareNext ? lat.bare : lat.ours).push(performance.now() - clickAt);
     bareNext = false;
+  }, (e) => {
+    lat.refused.push(String(e));
+    throw e;
   });
   const toastSeen = new MutationObserver(() => { lat.notice.push(performance.now() - clickAt); });
   const watchToast = () => {

@@ -23,7 +23,10 @@ export function documentFor(units) {
 async function waitCount(run, key, above) {
   const deadline = Date.now() + 10000;
   while ((await run((k) => window.__lat[k].length, key)) <= above) {
-    if (Date.now() > deadline) throw new Error(`no clipboard write for ${key}`);
+    if (Date.now() > deadline) {
+      const refused = await run(() => window.__lat.refused);
+      throw new Error(`no clipboard write for ${key}; refused: ${JSON.stringify(refused)}`);
+    }
     await new Promise((ok) => setTimeout(ok, 5));
   }
 }
