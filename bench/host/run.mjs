@@ -103,16 +103,14 @@ async function bridge() {
         bytes.slice().length;
         copy.push(performance.now() - t0);
       }
-      const trips = [];
-      for (let i = 0; i < 200; ++i) {
-        const t0 = performance.now();
-        await H.invoke('cli_file');
-        trips.push(performance.now() - t0);
-      }
-      // Reference for the round trip: a resolved promise's turn in the page.
-      const t0 = performance.now();
-      for (let i = 0; i < 200; ++i) await Promise.resolve();
-      return { read: med(read), copy: med(copy), length, trip: med(trips), microtask: (performance.now() - t0) / 200 };
+      // The page's clock is coarse (1 ms): time many calls together.
+      let t0 = performance.now();
+      for (let i = 0; i < 500; ++i) await H.invoke('cli_file');
+      const trip = (performance.now() - t0) / 500;
+      // Reference for the round trip: a timer turn of the page's event loop.
+      t0 = performance.now();
+      for (let i = 0; i < 100; ++i) await new Promise((ok) => setTimeout(ok, 0));
+      return { read: med(read), copy: med(copy), length, trip, timer: (performance.now() - t0) / 100 };
     }, d.path('big.md'), RUNS);
   } finally {
     await done();
@@ -129,7 +127,7 @@ console.log(`runs: ${RUNS} (medians)`);
 console.log(`cold start to the sample drawn and visible: ${ms(start.start)}  (xdotool finding a shown window: ${ms(start.xdotool)}, ratio ${(start.start / start.xdotool).toFixed(1)}x)`);
 console.log(`later launch hand-over (process start to exit): ${ms(start.handover)}  (ratio to cold start ${(start.handover / start.start).toFixed(2)})`);
 console.log(`read_md 10 MB to a Uint8Array in the page: ${ms(b.read)} = ${mbps.toFixed(0)} MB/s (target >= 200)  (in-page copy of the same bytes: ${ms(b.copy)}, ratio ${(b.read / b.copy).toFixed(1)}x)`);
-console.log(`small command round trip (cli_file): ${ms(b.trip)}  (a promise turn: ${(b.microtask * 1000).toFixed(1)} us)`);
+console.log(`small command round trip (cli_file): ${(b.trip * 1000).toFixed(0)} us  (a setTimeout(0) turn: ${(b.timer * 1000).toFixed(0)} us, ratio ${(b.trip / b.timer).toFixed(1)}x)`);
 console.log(`RSS after the sample and one hand-over, MB: ${JSON.stringify(rssMb)}  total ${totalRss.toFixed(1)} MB`);
 await rm(join(ROOT, 'tests', 'e2e', '.artifacts', 'bench-start'), { recursive: true, force: true });
 await rm(join(ROOT, 'tests', 'e2e', '.artifacts', 'bench-bridge'), { recursive: true, force: true });
