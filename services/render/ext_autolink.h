@@ -1,6 +1,7 @@
-// Extended autolinks: bare "www." addresses, http/https/ftp URLs and e-mail
-// addresses become links. Written for linear time: every scan is bounded by
-// the run it belongs to, and a text node is split in one pass.
+// Extended autolinks: bare "www." addresses and http/https/ftp URLs become
+// links while inlines are parsed (e-mail addresses: ext_email_autolink).
+// Written for linear time: a domain scan stops at the longest possible DNS
+// name and trailing parentheses are balanced in one pass.
 #pragma once
 
 #include <cmark-gfm-extension_api.h>

@@ -14,8 +14,8 @@ NodeKinds* g_kinds = nullptr;
 
 bool starts_description(cmark_node* first_of_line) {
     if (!first_of_line || cmark_node_get_type(first_of_line) != CMARK_NODE_TEXT) return false;
-    const char* text = cmark_node_get_literal(first_of_line);
-    return text && text[0] == ':' && (text[1] == ' ' || text[1] == '\t');
+    const cmark_chunk& text = first_of_line->as.literal;
+    return text.len >= 2 && text.data[0] == ':' && (text.data[1] == ' ' || text.data[1] == '\t');
 }
 
 bool is_description_paragraph(cmark_node* paragraph) {
@@ -62,10 +62,11 @@ cmark_node* postprocess(cmark_syntax_extension* self, cmark_parser*, cmark_node*
     cmark_iter* iter = cmark_iter_new(root);
     for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
         cmark_node* node = cmark_iter_get_node(iter);
-        if (ev == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_PARAGRAPH &&
-            is_description_paragraph(node)) {
-            found.push_back(node);
-        }
+        if (ev != CMARK_EVENT_ENTER) continue;
+        if (node->type == CMARK_NODE_PARAGRAPH && is_description_paragraph(node)) found.push_back(node);
+        // Only blocks matter here: skip the inline content of leaf blocks,
+        // which holds most of the tree's nodes.
+        if (node->first_child && CMARK_NODE_INLINE_P(node->first_child)) cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
     }
     cmark_iter_free(iter);
     for (cmark_node* paragraph : found) convert(paragraph, self);

@@ -14,7 +14,7 @@ std::string render_md(std::string_view text) {
     const std::string_view guarded = guard_brackets(guard_nesting(text, nesting_storage), bracket_storage);
     const NodePtr document = parse_markdown(guarded);
     std::string html;
-    html.reserve(text.size() + text.size() / 4);
+    html.reserve(text.size() * 2);
     write_html(document.get(), html);
     return html;
 }

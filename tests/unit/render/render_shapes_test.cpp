@@ -99,6 +99,8 @@ const ShapeCase kEdges[] = {
     {"alert_marker_stays_text", "> [!NOTE]\n> Be careful.\n", {"<blockquote>\n<p>[!NOTE]\nBe careful.</p>\n</blockquote>"}, {"class"}},
     {"h2_without_id", "## Section", {"<h2>Section</h2>"}, {"id="}},
     {"image_path_spaces_non_ascii", "![i](<my pics/\xC3\xBC\xE5\x9B\xBE.png>)", {"src=\"my%20pics/%C3%BC%E5%9B%BE.png\""}, {}},
+    {"description_list_in_list_and_quote", "- Term\n  : in a list\n\n> Q\n> : quoted\n",
+     {"<li>\n<dl>\n<dt>Term</dt>\n<dd>in a list</dd>", "<blockquote>\n<dl>\n<dt>Q</dt>\n<dd>quoted</dd>"}, {}},
     {"description_list_needs_second_line", "Term\nnot a definition\n: late\n", {"<p>Term\nnot a definition\n: late</p>"}, {"<dl>"}},
     {"table_cell_unsafe_link", "| a |\n|---|\n| [x](javascript:y) |\n", {"<td><a href=\"\">x</a></td>"}, {"javascript"}},
 };

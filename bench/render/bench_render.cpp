@@ -1,0 +1,142 @@
+// Render benchmark. Prints, in one run:
+//   1. every hostile input class at 1 MB and 2 MB: seconds per MB and the
+//      growth when the input doubles (targets: <= 1 s/MB, <= 2.2x);
+//   2. a realistic README-style document of 1 MB and its tenfold repetition
+//      through render_md, cmark-gfm's own HTML renderer with the same
+//      extensions, md4c (GitHub dialect) and markdown-it 14.1.0 under node,
+//      as MB/s and as ratios to render_md (targets: >= 1.0x cmark-gfm,
+//      >= 3x markdown-it).
+// Times are CPU time of the best of several runs, so a busy machine shifts
+// them less than wall-clock time would.
+#include "bench/render/hostile_inputs.h"
+#include "bench/render/readme_document.h"
+#include "services/render/reference_render.h"
+#include "services/render/render_md.h"
+
+#include <md4c-html.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr double kMB = 1024.0 * 1024.0;
+
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double best_of(int runs, const std::function<void()>& work) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const double start = thread_cpu_seconds();
+        work();
+        best = std::min(best, thread_cpu_seconds() - start);
+    }
+    return best;
+}
+
+void hostile_classes() {
+    std::printf("hostile classes (CPU s, best of 2)\n%-26s %8s %8s %8s %7s\n", "class", "1 MB", "2 MB", "s/MB", "x2");
+    int failures = 0;
+    for (const auto& c : tl::bench::hostile_classes()) {
+        const std::string one = c.make(1 << 20), two = c.make(2 << 20);
+        const double t1 = best_of(2, [&] { tl::render::render_md(one); });
+        const double t2 = best_of(2, [&] { tl::render::render_md(two); });
+        const double per_mb = t2 / (static_cast<double>(two.size()) / kMB);
+        // Growth means little when both times are within timer noise.
+        const double growth = t1 > 0.01 ? t2 / t1 : 2.0;
+        const bool ok = per_mb <= 1.0 && growth <= 2.2;
+        failures += !ok;
+        std::printf("%-26s %8.3f %8.3f %8.3f %7.2f%s\n", c.name, t1, t2, per_mb, growth, ok ? "" : "  OVER TARGET");
+    }
+    std::printf("%d class(es) over target\n\n", failures);
+}
+
+std::string render_md4c(const std::string& text) {
+    std::string out;
+    md_html(text.data(), static_cast<MD_SIZE>(text.size()),
+            [](const MD_CHAR* data, MD_SIZE size, void* user) { static_cast<std::string*>(user)->append(data, size); },
+            &out, MD_DIALECT_GITHUB, 0);
+    return out;
+}
+
+// markdown-it under node, timed by its own script; -1 when node or the
+// package is missing.
+double markdown_it_seconds(const std::string& text, int runs) {
+    const std::filesystem::path dir = std::filesystem::path(TL_SOURCE_DIR) / "bench" / ".out";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "render-input.md";
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string command = "node \"" + std::string(TL_SOURCE_DIR) + "/bench/render/markdown_it_bench.mjs\" \"" +
+                                file.string() + "\" " + std::to_string(runs);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char line[256] = {};
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    const char* seconds = got ? std::strstr(line, "\"seconds\":") : nullptr;
+    return seconds ? std::atof(seconds + 10) : -1;
+}
+
+void realistic_document() {
+    const std::string one = tl::bench::readme_document(1 << 20);
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += one;
+    struct Row {
+        const char* name;
+        double mbs[2];
+    };
+    Row rows[4] = {{"render_md", {}}, {"cmark-gfm own renderer", {}}, {"md4c (GitHub dialect)", {}}, {"markdown-it 14.1.0", {}}};
+    const std::string* inputs[2] = {&one, &ten};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& text = *inputs[i];
+        const double mb = static_cast<double>(text.size()) / kMB;
+        const std::function<void()> renderers[3] = {
+            [&] { tl::render::render_md(text); },
+            [&] { tl::render::render_with_cmark_gfm(text, tl::render::ReferenceDialect::Gfm); },
+            [&] { render_md4c(text); },
+        };
+        // Interleaved rounds, so a burst of load elsewhere hits every renderer
+        // alike; the best round of each counts.
+        double best[3] = {1e30, 1e30, 1e30};
+        for (int round = 0; round < (i == 0 ? 7 : 3); ++round) {
+            for (int r = 0; r < 3; ++r) best[r] = std::min(best[r], best_of(1, renderers[r]));
+        }
+        for (int r = 0; r < 3; ++r) rows[r].mbs[i] = mb / best[r];
+        const double it = markdown_it_seconds(text, i == 0 ? 5 : 2);
+        rows[3].mbs[i] = it > 0 ? mb / it : 0;
+    }
+    std::printf("realistic document: %.2f MB and %.2f MB (MB/s; ratio = render_md / other)\n", one.size() / kMB,
+                ten.size() / kMB);
+    std::printf("%-24s %10s %10s %10s %10s\n", "renderer", "1x MB/s", "10x MB/s", "ratio 1x", "ratio 10x");
+    for (const Row& r : rows) {
+        std::printf("%-24s %10.1f %10.1f", r.name, r.mbs[0], r.mbs[1]);
+        for (int i = 0; i < 2; ++i) {
+            if (r.mbs[i] > 0) {
+                std::printf(" %10.2f", rows[0].mbs[i] / r.mbs[i]);
+            } else {
+                std::printf(" %10s", "n/a");
+            }
+        }
+        std::printf("\n");
+    }
+    std::printf("targets: render_md >= 1.0x cmark-gfm's renderer, >= 3x markdown-it\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "hostile") hostile_classes();
+    if (only.empty() || only == "realistic") realistic_document();
+    return 0;
+}
