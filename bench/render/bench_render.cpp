@@ -13,6 +13,7 @@
 #include "services/render/reference_render.h"
 #include "services/render/render_md.h"
 
+#include <malloc.h>
 #include <md4c-html.h>
 
 #include <cstdio>
@@ -134,8 +135,28 @@ void realistic_document() {
 
 }  // namespace
 
+// With glibc's defaults, freeing a large tree hands its pages back to the
+// system and the next parse faults them in again, which on some virtual
+// machines costs more than the parse and grows faster than the input. This
+// option keeps freed memory in the process so the figures show the parser.
+void keep_freed_memory() {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 256 << 20);
+}
+
+// Usage: bench_render [hostile|realistic] [--keep-memory]
 int main(int argc, char** argv) {
-    const std::string only = argc > 1 ? argv[1] : "";
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--keep-memory") {
+            keep_freed_memory();
+            std::printf("(freed memory kept in the process)\n");
+        } else {
+            only = arg;
+        }
+    }
     if (only.empty() || only == "hostile") hostile_classes();
     if (only.empty() || only == "realistic") realistic_document();
     return 0;
