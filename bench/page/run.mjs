@@ -103,7 +103,13 @@ async function benchOne(units) {
   const empties = [];
   for (let i = 0; i < RUNS; i++) {
     empties.push((await coldStart(null)).visible);
-    runs.push(await coldStart(file));
+    try {
+      runs.push(await coldStart(file));
+    } catch (e) {
+      // A run that never finishes is a result too: say so and stop this size.
+      console.log(`\n== ${units} MB document: run ${i + 1} failed: ${e.message}`);
+      return;
+    }
   }
   const ref = median(empties);
   const visible = median(runs.map((r) => r.visible));
