@@ -9,9 +9,9 @@ import { openViewer } from './viewer.js';
 
 const EXTERNAL = /^(?:https?|mailto):/i;
 const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
-// A drive letter, a colon and a separator: the only form taken as absolute, so
-// a document written on one machine resolves its "/…" links beside itself.
-const ABSOLUTE = /^[A-Za-z]:[\\/]/;
+// Absolute: a drive letter, a colon and a separator, or a leading "/" (the
+// root of a POSIX file system). Everything else resolves beside the document.
+const ABSOLUTE = /^(?:[A-Za-z]:[\\/]|\/)/;
 
 const errorText = (err) => (err && err.message ? err.message : err);
 

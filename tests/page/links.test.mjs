@@ -29,7 +29,7 @@ const LINKS = [
   { href: 'C:\\notes\\y.MARKDOWN', prevented: true, calls: [['read_md', { path: 'C:\\notes\\y.MARKDOWN' }]], toast: null },
   { href: '%E5%9B%BE/Notes.Mdown?x=1', prevented: true, calls: [['read_md', { path: '/docs/图/Notes.Mdown' }]], toast: null },
   { href: 'bad%E5.md', prevented: true, calls: [['read_md', { path: '/docs/bad%E5.md' }]], toast: null },
-  { href: '/abs/z.md', prevented: true, calls: [['read_md', { path: '/docs//abs/z.md' }]], toast: null },
+  { href: '/abs/z.md', prevented: true, calls: [['read_md', { path: '/abs/z.md' }]], toast: null },
   { href: '../up.md', prevented: true, calls: [['read_md', { path: '/docs/../up.md' }]], toast: null },
   { href: 'file:///etc/hosts', prevented: true, calls: [], toast: '暂不支持打开：file:///etc/hosts' },
   { href: 'notes.txt', prevented: true, calls: [], toast: '暂不支持打开：notes.txt' },
