@@ -102,8 +102,19 @@ test('the open dialog picks the sample and the window shows it', async (t) => {
   // opens the location entry, which takes a full path.
   await d.x('xdotool', ['key', 'ctrl+l']);
   await d.x('xdotool', ['type', '--delay', '5', d.path('sample.md')]);
-  await d.x('xdotool', ['key', 'Return']);
-  await d.waitForTitle(SAMPLE_TITLE);
+  // The location entry may first take Return to accept its completion; press
+  // again while the dialog is still open and holds the focus.
+  for (let attempt = 1; ; attempt++) {
+    if ((await d.windows('.')).includes(dialog) && (await d.activeWindow()) === dialog) {
+      await d.x('xdotool', ['key', 'Return']);
+    }
+    try {
+      await d.waitForTitle(SAMPLE_TITLE, { timeout: 5000 });
+      break;
+    } catch (e) {
+      if (attempt >= 4) throw e;
+    }
+  }
   const view = await waitDrawn(drv);
   assert.ok(view.highlighted > 0 && view.maths > 0 && view.diagrams > 0, JSON.stringify(view));
   assert.equal(await drv.eval(() => import(new URL('js/state.js', location.href).href).then((m) => m.state.path)), d.path('sample.md'));
