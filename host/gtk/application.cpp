@@ -7,6 +7,7 @@
 
 #include "host/application.h"
 #include "host/gtk/assets.h"
+#include "host/gtk/byte_channel.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/window.h"
@@ -43,6 +44,7 @@ WebKitWebContext* make_context() {
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
+    webkit_web_context_set_web_extensions_directory(context, gtk::web_extensions_directory().c_str());
     return context;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/gtk/assets.h"
+#include "host/gtk/byte_channel.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/host_ops.h"
@@ -27,6 +28,32 @@ std::string string_property(JSCValue* object, const char* name) {
     return out;
 }
 
+bool true_property(JSCValue* object, const char* name) {
+    JSCValue* v = jsc_value_object_get_property(object, name);
+    const bool yes = v && jsc_value_is_boolean(v) && jsc_value_to_boolean(v);
+    if (v) g_object_unref(v);
+    return yes;
+}
+
+// A random token naming one byte answer in the web process.
+std::string byte_token() {
+    gchar* uuid = g_uuid_string_random();
+    std::string token(uuid);
+    g_free(uuid);
+    return token;
+}
+
+// Bytes go through shared memory when the page can take them that way (it
+// says so with `direct`), else through the scheme.
+void answer_bytes(GtkHostWindow& window, const commands::Answer& answer, bool direct, Reply& reply) {
+    if (direct) {
+        const std::string token = byte_token();
+        if (send_bytes_to_page(window.view(), token, *answer.bytes)) return reply.direct(token);
+        log_line("bridge", "shared memory unavailable; answering through the scheme");
+    }
+    reply.bytes(window.host().bytes().put(answer.bytes));
+}
+
 // The arguments as JSON text; empty for none. False when they are not JSON.
 bool args_json(JSCValue* message, std::string& out) {
     JSCValue* v = jsc_value_object_get_property(message, "args");
@@ -41,11 +68,12 @@ bool args_json(JSCValue* message, std::string& out) {
     return ok;
 }
 
-void answer_command(GtkHostWindow& window, const std::string& name, const std::string& args, Reply& reply) {
+void answer_command(GtkHostWindow& window, const std::string& name, const std::string& args, bool direct,
+                    Reply& reply) {
     const commands::Answer answer = window.host().commands()(name, args, commands::CallContext{window.label()});
     switch (answer.kind) {
         case commands::Answer::Kind::Ok:
-            if (answer.bytes) reply.bytes(window.host().bytes().put(answer.bytes));
+            if (answer.bytes) answer_bytes(window, answer, direct, reply);
             else reply.json(answer.json);
             return;
         case commands::Answer::Kind::Error:
@@ -74,7 +102,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         std::string args;
         if (!args_json(message, args)) return reply.error("the arguments are not JSON"), TRUE;
 
-        if (kind == "command") answer_command(window, name, args, reply);
+        if (kind == "command") answer_command(window, name, args, true_property(message, "direct"), reply);
         else if (kind == "op") run_host_op(window, name, args, std::move(reply));
         else reply.error("unknown kind of call: " + kind);
     } catch (const std::exception& e) {

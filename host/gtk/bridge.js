@@ -9,16 +9,25 @@
   // frame of another origin cannot use the channel even if it can reach it.
   const KEY = '@BRIDGE_KEY@';
   const channel = window.webkit.messageHandlers.host;
+  // Present when the program's web process part is loaded: it hands large
+  // answers over as shared memory. Taken off the window before any page script.
+  const takeBytes = typeof window.__tlTakeBytes === 'function' ? window.__tlTakeBytes : null;
+  delete window.__tlTakeBytes;
   const asText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
 
   async function call(kind, name, args) {
     let reply;
     try {
-      reply = await channel.postMessage({ kind, name, args: args === undefined ? null : args, key: KEY });
+      reply = await channel.postMessage({ kind, name, args: args === undefined ? null : args, key: KEY, direct: !!takeBytes });
     } catch (e) {
       throw asText(e);
     }
     if (!reply || reply.ok !== true) throw reply && typeof reply.error === 'string' ? reply.error : 'no answer from the host';
+    if (typeof reply.direct === 'string') {
+      const bytes = takeBytes(reply.direct);
+      if (!(bytes instanceof Uint8Array)) throw 'byte answer unavailable';
+      return bytes;
+    }
     if (typeof reply.bytes === 'string') {
       const response = await fetch(reply.bytes);
       if (!response.ok) throw `byte answer unavailable (${response.status})`;

@@ -20,6 +20,7 @@ public:
 
     void json(const std::string& json_text);   // {ok: true, json}
     void bytes(const std::string& url);        // {ok: true, bytes}
+    void direct(const std::string& token);     // {ok: true, direct}
     void error(const std::string& message);    // {ok: false, error}
 
 private:

@@ -1,7 +1,9 @@
 // The bridge as the real page sees it, driven through WebKitWebDriver.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
+import { chmod, copyFile, mkdir } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { BIN, desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
 
 const HOSTILE = [
   '# Hostile',
@@ -80,19 +82,44 @@ test('a script inside a document never runs', async (t) => {
   assert.equal(await d.title(await d.waitForTitle('hostile.md' + TITLE_SUFFIX)), 'hostile.md' + TITLE_SUFFIX);
 });
 
-test('read_md of a 10 MB file reaches the page as a byte array of the right length', async (t) => {
-  const size = 10 * 1024 * 1024;
-  const big = Buffer.alloc(size, 'a');
-  big[0] = 0x23; big[size - 1] = 0x0a; big[size / 2] = 0xff;
-  const d = await desktop(t, { files: { 'a.md': '# A\n', 'big.md': big } });
-  const drv = await d.driver([d.path('a.md')]);
-  const r = await drv.eval(async (path) => {
-    const bytes = await window.__HOST__.invoke('read_md', { path });
-    return { type: Object.prototype.toString.call(bytes), length: bytes.length, first: bytes[0], middle: bytes[bytes.length / 2], last: bytes[bytes.length - 1] };
-  }, d.path('big.md'));
-  assert.deepEqual(r, { type: '[object Uint8Array]', length: size, first: 0x23, middle: 0xff, last: 0x0a });
-  // An error of the command arrives as its own message.
-  const missing = await drv.call((path) => window.__HOST__.invoke('read_md', { path }), d.path('nope.md'));
-  assert.equal(missing.ok, false);
-  assert.match(missing.error, /nope\.md: .* \(os error 2\)$/);
-});
+// The bytes reach the page through shared memory when the program's web
+// process part sits beside it, and through the app scheme when it does not
+// (a copy of the executable alone): both must deliver every byte.
+for (const [how, alone] of [['shared memory', false], ['the scheme, without the web process part', true]]) {
+  test(`read_md of a 10 MB file reaches the page as exactly its bytes through ${how}`, async (t) => {
+    const size = 10 * 1024 * 1024;
+    const big = Buffer.alloc(size);
+    for (let i = 0; i < size; i++) big[i] = (i * 7 + (i >> 13)) & 0xff;
+    let sum = 0;
+    for (let i = 0; i < size; i++) sum = (sum * 31 + big[i]) >>> 0;
+    const d = await desktop(t, { files: { 'a.md': '# A\n', 'big.md': big, 'empty.md': '' } });
+    let bin;
+    if (alone) {
+      bin = join(d.dir, 'alone', 'tallowenmd');
+      await mkdir(dirname(bin), { recursive: true });
+      await copyFile(BIN, bin);
+      await chmod(bin, 0o755);
+    }
+    const drv = await d.driver([d.path('a.md')], { bin });
+    const r = await drv.eval(async (path, empty) => {
+      const bytes = await window.__HOST__.invoke('read_md', { path });
+      let h = 0;
+      for (let i = 0; i < bytes.length; i++) h = (h * 31 + bytes[i]) >>> 0;
+      const none = await window.__HOST__.invoke('read_md', { path: empty });
+      return {
+        type: Object.prototype.toString.call(bytes), length: bytes.length, sum: h,
+        emptyType: Object.prototype.toString.call(none), emptyLength: none.length,
+        taker: typeof window.__tlTakeBytes,
+      };
+    }, d.path('big.md'), d.path('empty.md'));
+    assert.deepEqual(r, {
+      type: '[object Uint8Array]', length: size, sum,
+      emptyType: '[object Uint8Array]', emptyLength: 0, taker: 'undefined',
+    });
+    assert.equal(/web process part not found/.test(drv.proc.output), alone);
+    // An error of the command arrives as its own message.
+    const missing = await drv.call((path) => window.__HOST__.invoke('read_md', { path }), d.path('nope.md'));
+    assert.equal(missing.ok, false);
+    assert.match(missing.error, /nope\.md: .* \(os error 2\)$/);
+  });
+}

@@ -294,7 +294,8 @@ class Desktop {
 
 // Starts WebKitWebDriver and a session whose browser is the program, started
 // with --automation and args. The session drives the main window's page.
-export async function webdriver(desk, args = [], { env = {} } = {}) {
+// bin: another build of the program to drive (default: BIN).
+export async function webdriver(desk, args = [], { env = {}, bin = BIN } = {}) {
   const port = await freePort();
   const proc = new Proc('WebKitWebDriver', [`--port=${port}`], { ...desk.env, ...env }, { cwd: desk.dir, name: 'WebKitWebDriver' });
   const base = `http://127.0.0.1:${port}`;
@@ -311,7 +312,7 @@ export async function webdriver(desk, args = [], { env = {} } = {}) {
     return data.value;
   };
   const created = await request('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: BIN, args: ['--automation', ...args] } } },
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: bin, args: ['--automation', ...args] } } },
   });
   const sid = created.sessionId;
   await request('POST', `/session/${sid}/timeouts`, { script: 60000 });

@@ -1,0 +1,23 @@
+// Large command answers handed to the page as shared memory: the web process
+// part of the program (host/gtk/webext) maps the memory file and gives the page
+// an ArrayBuffer over it. The scheme route (ByteStore) remains the fallback
+// for a page that runs without that part.
+#pragma once
+
+#include <string>
+
+#include "host/gtk/compat.h"
+#include "services/commands/command_table.h"
+
+namespace tl::host::gtk {
+
+// Where the web process part is looked for: beside the executable (a build
+// tree) first, then the installed location. Says so on standard error when it
+// is in neither, since large answers are then much slower.
+std::string web_extensions_directory();
+
+// Sends the bytes under `token` to the view's page. False when the memory file
+// cannot be made; the caller then answers through the scheme route.
+bool send_bytes_to_page(WebKitWebView* view, const std::string& token, const commands::Bytes& bytes);
+
+}  // namespace tl::host::gtk
