@@ -44,7 +44,8 @@ WebKitWebContext* make_context() {
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
-    webkit_web_context_set_web_extensions_directory(context, gtk::web_extensions_directory().c_str());
+    const std::string extensions = gtk::web_extensions_directory();
+    if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     return context;
 }
 

@@ -45,14 +45,13 @@ int memory_file(const commands::Bytes& bytes) {
 std::string web_extensions_directory() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = exe.parent_path() / "webext";
-        if (std::filesystem::exists(beside / kModule, ec)) return beside.string();
+    if (ec) return {};
+    const auto bin = exe.parent_path();
+    for (const auto& dir : {bin / "webext", (bin / TL_WEBEXT_FROM_BIN).lexically_normal()}) {
+        if (std::filesystem::exists(dir / kModule, ec)) return dir.string();
     }
-    const std::filesystem::path installed = TL_WEBEXT_INSTALL_DIR;
-    if (!std::filesystem::exists(installed / kModule, ec))
-        log_line("host", "web process part not found; documents reach the page through the app scheme");
-    return installed.string();
+    log_line("host", "web process part not found; documents reach the page through the app scheme");
+    return {};
 }
 
 bool send_bytes_to_page(WebKitWebView* view, const std::string& token, const commands::Bytes& bytes) {

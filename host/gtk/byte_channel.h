@@ -11,9 +11,9 @@
 
 namespace tl::host::gtk {
 
-// Where the web process part is looked for: beside the executable (a build
-// tree) first, then the installed location. Says so on standard error when it
-// is in neither, since large answers are then much slower.
+// Where the web process part is: webext/ beside the executable (a build tree)
+// or the installed library folder relative to it. Empty, with a line on
+// standard error, when it is in neither: large answers are then much slower.
 std::string web_extensions_directory();
 
 // Sends the bytes under `token` to the view's page. False when the memory file

@@ -82,10 +82,17 @@ test('a script inside a document never runs', async (t) => {
   assert.equal(await d.title(await d.waitForTitle('hostile.md' + TITLE_SUFFIX)), 'hostile.md' + TITLE_SUFFIX);
 });
 
-// The bytes reach the page through shared memory when the program's web
-// process part sits beside it, and through the app scheme when it does not
-// (a copy of the executable alone): both must deliver every byte.
-for (const [how, alone] of [['shared memory', false], ['the scheme, without the web process part', true]]) {
+// The bytes reach the page through shared memory when the program finds its
+// web process part (beside it in the build tree, or in the library folder of
+// an install), and through the app scheme when it does not (a copy of the
+// executable alone): every route must deliver every byte.
+const LAYOUTS = [
+  ['shared memory from the build tree', null],
+  ['shared memory from an installed layout', { bin: 'prefix/bin/tallowenmd', webext: 'prefix/lib/tallowenmd/webext' }],
+  ['the scheme, without the web process part', { bin: 'alone/tallowenmd' }],
+];
+for (const [how, layout] of LAYOUTS) {
+  const alone = !!layout && !layout.webext;
   test(`read_md of a 10 MB file reaches the page as exactly its bytes through ${how}`, async (t) => {
     const size = 10 * 1024 * 1024;
     const big = Buffer.alloc(size);
@@ -94,11 +101,16 @@ for (const [how, alone] of [['shared memory', false], ['the scheme, without the 
     for (let i = 0; i < size; i++) sum = (sum * 31 + big[i]) >>> 0;
     const d = await desktop(t, { files: { 'a.md': '# A\n', 'big.md': big, 'empty.md': '' } });
     let bin;
-    if (alone) {
-      bin = join(d.dir, 'alone', 'tallowenmd');
+    if (layout) {
+      bin = join(d.dir, layout.bin);
       await mkdir(dirname(bin), { recursive: true });
       await copyFile(BIN, bin);
       await chmod(bin, 0o755);
+    }
+    if (layout?.webext) {
+      const module = 'libtallowen-webext.so';
+      await mkdir(join(d.dir, layout.webext), { recursive: true });
+      await copyFile(join(dirname(BIN), 'webext', module), join(d.dir, layout.webext, module));
     }
     const drv = await d.driver([d.path('a.md')], { bin });
     const r = await drv.eval(async (path, empty) => {
