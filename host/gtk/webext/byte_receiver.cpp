@@ -1,14 +1,15 @@
 // Runs inside the web process. Large command answers (a document's bytes)
 // arrive here as a memory file passed with a user message, and the page takes
-// them as a Uint8Array filled with one copy: no encoding, no trip through the
-// page's networking, which is what limits the scheme route to tens of MB/s.
-// (The array cannot wrap the mapping itself: the engine keeps typed array
-// memory inside its own cage.)
-#include <sys/mman.h>
+// them as a Uint8Array filled by one read of that file: no encoding, no trip
+// through the page's networking, which is what limits the scheme route to tens
+// of MB/s. (The array cannot wrap a mapping of the file: the engine keeps
+// typed array memory inside its own cage. And one read costs less than
+// faulting in a mapping page by page.)
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -23,31 +24,23 @@ constexpr char kOwnOrigin[] = "tallowen://app/";
 // are released once this many newer ones have arrived.
 constexpr std::size_t kMaxPending = 4;
 
-struct Mapping {
-    void* data = nullptr;
-    std::size_t size = 0;
-};
-
 struct Pending {
     std::string token;
-    Mapping mapping;
+    int fd = -1;
+    std::size_t size = 0;
 };
 
 std::deque<Pending> pending;
 
-void release(Mapping m) {
-    if (m.data && m.size) munmap(m.data, m.size);
-}
-
-// An empty answer needs no mapping at all.
-bool map_file(int fd, Mapping& out) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_size < 0) return false;
-    out.size = static_cast<std::size_t>(st.st_size);
-    if (out.size == 0) return true;
-    void* p = mmap(nullptr, out.size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) return false;
-    out.data = p;
+// Fills out from the start of the file; false on a short or failed read.
+bool read_all(int fd, std::uint8_t* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, out + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
     return true;
 }
 
@@ -59,15 +52,16 @@ gboolean on_user_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
         return TRUE;
     const char* token = nullptr;
     g_variant_get(params, "(&s)", &token);
-    const int fd = g_unix_fd_list_get(fds, 0, nullptr);
+    const int fd = g_unix_fd_list_get(fds, 0, nullptr);  // our own duplicate
     if (fd < 0) return TRUE;
-    Mapping mapping;
-    const bool ok = map_file(fd, mapping);
-    close(fd);
-    if (!ok) return TRUE;  // the page's take finds nothing and reports the call failed
-    pending.push_back({token, mapping});
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_size < 0) {
+        close(fd);
+        return TRUE;  // the page's take finds nothing and reports the call failed
+    }
+    pending.push_back({token, fd, static_cast<std::size_t>(st.st_size)});
     while (pending.size() > kMaxPending) {
-        release(pending.front().mapping);
+        close(pending.front().fd);
         pending.pop_front();
     }
     return TRUE;
@@ -77,14 +71,16 @@ gboolean on_user_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
 JSCValue* take_bytes(const char* token, JSCContext* context) {
     for (auto it = pending.begin(); it != pending.end(); ++it) {
         if (!token || it->token != token) continue;
-        const Mapping mapping = it->mapping;
+        const Pending taken = *it;
         pending.erase(it);
-        JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, mapping.size);
+        JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, taken.size);
         gsize length = 0;
-        void* data = jsc_value_typed_array_get_data(array, &length);
-        if (data && length == mapping.size && mapping.size) std::memcpy(data, mapping.data, mapping.size);
-        release(mapping);
-        return array;
+        auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(array, &length));
+        const bool filled = taken.size == 0 || (data && length == taken.size && read_all(taken.fd, data, taken.size));
+        close(taken.fd);
+        if (filled) return array;
+        g_object_unref(array);
+        return jsc_value_new_null(context);
     }
     return jsc_value_new_null(context);
 }
