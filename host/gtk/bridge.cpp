@@ -7,6 +7,7 @@
 #include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/host_ops.h"
+#include "host/gtk/random_token.h"
 #include "host/gtk/reply.h"
 #include "host/gtk/window.h"
 
@@ -35,19 +36,11 @@ bool true_property(JSCValue* object, const char* name) {
     return yes;
 }
 
-// A random token naming one byte answer in the web process.
-std::string byte_token() {
-    gchar* uuid = g_uuid_string_random();
-    std::string token(uuid);
-    g_free(uuid);
-    return token;
-}
-
 // Bytes go through shared memory when the page can take them that way (it
 // says so with `direct`), else through the scheme.
 void answer_bytes(GtkHostWindow& window, const commands::Answer& answer, bool direct, Reply& reply) {
     if (direct) {
-        const std::string token = byte_token();
+        const std::string token = random_token();
         if (send_bytes_to_page(window.view(), token, *answer.bytes)) return reply.direct(token);
         log_line("bridge", "shared memory unavailable; answering through the scheme");
     }

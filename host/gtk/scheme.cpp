@@ -4,6 +4,7 @@
 
 #include "host/gtk/assets.h"
 #include "host/gtk/guard.h"
+#include "host/gtk/random_token.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -72,9 +73,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 
 std::string ByteStore::put(std::shared_ptr<const commands::Bytes> bytes) {
     drop_stale();
-    gchar* uuid = g_uuid_string_random();
-    std::string token(uuid);
-    g_free(uuid);
+    const std::string token = random_token();
     entries_[token] = {std::move(bytes), std::chrono::steady_clock::now()};
     return std::string(kOrigin) + std::string(kBytesPrefix) + token;
 }

@@ -9,6 +9,7 @@
 #include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/page_policy.h"
+#include "host/gtk/random_token.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -35,19 +36,12 @@ bool on_some_monitor(const WindowState& s) {
     return false;
 }
 
-std::string random_key() {
-    gchar* uuid = g_uuid_string_random();
-    std::string key(uuid);
-    g_free(uuid);
-    return key;
-}
-
 std::int32_t to_logical(std::int32_t v, int scale) { return static_cast<std::int32_t>(std::floor(double(v) / scale)); }
 
 }  // namespace
 
 GtkHostWindow::GtkHostWindow(GtkHost& host, const WindowConfig& config)
-    : host_(host), label_(config.label), key_(random_key()) {
+    : host_(host), label_(config.label), key_(random_token()) {
     build_view();
     build_window(config);
     if (config.background_rgba) {
