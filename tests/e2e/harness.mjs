@@ -219,6 +219,13 @@ class Desktop {
   // Runs an X tool against this display.
   x(cmd, args, opts) { return run(cmd, args, this.env, opts); }
 
+  // Starts a helper X client on this display (stopped with the session).
+  start(cmd, args = []) {
+    const p = new Proc(cmd, args, this.env, { cwd: this.dir, name: `${cmd.split('/').pop()} ${args.join(' ')}` });
+    this.procs.push(p);
+    return p;
+  }
+
   // Ids of the visible top-level windows whose title matches the regular
   // expression (a string, as xdotool takes it).
   async windows(name = 'Tallowen\\.md') {

@@ -1,5 +1,5 @@
 // The reader page in the real program: the sample document from the command
-// line and from the open dialog, drawn with highlighting, maths and a diagram;
+// line, from the open dialog and from a drop, drawn with highlighting, maths and a diagram;
 // screenshots of both themes and of the Chinese and English interface.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -118,4 +118,33 @@ test('the open dialog picks the sample and the window shows it', async (t) => {
   const view = await waitDrawn(drv);
   assert.ok(view.highlighted > 0 && view.maths > 0 && view.diagrams > 0, JSON.stringify(view));
   assert.equal(await drv.eval(() => import(new URL('js/state.js', location.href).href).then((m) => m.state.path)), d.path('sample.md'));
+});
+
+// A file dragged in from another program (a GTK drag source standing in for a
+// file manager), with real mouse moves through the X server.
+test('a file dropped on the window opens and is drawn', async (t) => {
+  const d = await desktop(t, { files: await sampleFiles() });
+  const drv = await d.driver([], { env: PAGE_ENV });
+  const main = await d.waitForTitle('Tallowen.md');
+  await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
+  const source = d.start('/usr/bin/python3', [join(ROOT, 'tests', 'e2e', 'tools', 'drag-source.py'), '1500', '100', d.path('sample.md')]);
+  const from = await d.waitForTitle('drag source');
+  const a = await d.geometry(from);
+  const b = await d.geometry(main);
+  const start = [a.x + a.width / 2, a.y + a.height / 2].map(Math.round);
+  const end = [b.x + b.width / 2, b.y + b.height / 2].map(Math.round);
+  await d.x('xdotool', ['mousemove', '--sync', ...start.map(String), 'mousedown', '1']);
+  // Small steps: GTK starts a drag only after the pointer has moved past its
+  // threshold with the button held, and the target needs motion over it.
+  for (let i = 1; i <= 12; i++) {
+    const p = start.map((s0, k) => Math.round(s0 + ((end[k] - s0) * i) / 12));
+    await d.x('xdotool', ['mousemove', '--sync', ...p.map(String)]);
+  }
+  await waitFor(() => drv.eval(() => document.body.classList.contains('dragging')), { what: 'the drag to reach the window' });
+  await d.x('xdotool', ['mouseup', '1']);
+  await d.waitForTitle(SAMPLE_TITLE);
+  const view = await waitDrawn(drv);
+  assert.ok(view.highlighted > 0 && view.maths > 0 && view.diagrams > 0, JSON.stringify(view));
+  assert.equal(await drv.eval(() => import(new URL('js/state.js', location.href).href).then((m) => m.state.path)), d.path('sample.md'));
+  await source.wait(10000);
 });
