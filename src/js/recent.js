@@ -43,7 +43,9 @@ function removeRecent(path) {
   renderRecent();
 }
 
+// An entry written by hand or by an older build may carry any value as its time.
 export function relTime(ts) {
+  if (typeof ts !== 'number' || !Number.isFinite(ts)) return '';
   const age = Date.now() - ts;
   if (age < MINUTE) return t('justNow');
   if (age < HOUR) return t('minAgo', { n: Math.floor(age / MINUTE) });

@@ -43,6 +43,10 @@ test('relTime speaks in whole units up to a week, then gives the month and day',
       const got = await page.evaluate(([ages, base]) => import('/src/js/recent.js')
         .then((m) => ages.map((age) => m.relTime(base - age))), [cases.map((c) => c.age), now]);
       assert.deepEqual(got, cases.map((c) => c[lang]), lang);
+      // A stored time that is not a number shows no time rather than "NaN-NaN".
+      const odd = await page.evaluate(() => import('/src/js/recent.js')
+        .then((m) => ['yesterday', NaN, null, undefined, {}, Infinity].map((ts) => m.relTime(ts))));
+      assert.deepEqual(odd, ['', '', '', '', '', ''], lang);
     } finally {
       await close();
     }
