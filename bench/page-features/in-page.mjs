@@ -5,10 +5,10 @@
 // enhanceCode on fresh HTML of the open document, n times, against highlight.js
 // alone on the same code texts and a plain read of those texts.
 export async function enhanceInPage(n) {
-  const [{ enhanceCode }, { toHtml }] = await Promise.all([import('./js/code.js'), import('./js/pipeline.js')]);
+  const [{ enhanceCode, finishHighlighting }, { toHtml }] = await Promise.all([import('./js/code.js'), import('./js/pipeline.js')]);
   const doc = document.querySelector('#doc');
   const html = await toHtml();
-  const out = { enhance: [], highlight: [], scan: [], info: null };
+  const out = { enhance: [], rest: [], highlight: [], scan: [], info: null };
   for (let r = 0; r < n; r++) {
     doc.innerHTML = html;
     const codes = [...doc.querySelectorAll('pre > code')];
@@ -29,9 +29,22 @@ export async function enhanceInPage(n) {
     t0 = performance.now();
     enhanceCode();
     out.enhance.push(performance.now() - t0);
+    // The highlighting a long document leaves for after the render, done now.
+    t0 = performance.now();
+    finishHighlighting();
+    out.rest.push(performance.now() - t0);
     out.info = { blocks: codes.length, chars, lines: doc.querySelectorAll('.ln').length };
   }
   return out;
+}
+
+// A whole render, then its background work (highlighting, showing the rest of
+// a long document), so that what follows measures the settled document.
+export async function settledRender() {
+  const [P, C, R] = await Promise.all(['pipeline', 'code', 'reveal'].map((m) => import(`./js/${m}.js`)));
+  await P.render();
+  await C.highlightingDone();
+  while (!R.allRevealed()) await new Promise((r) => setTimeout(r, 20));
 }
 
 // runFind and clearFind for query, n times, against a plain lower-cased

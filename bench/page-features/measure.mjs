@@ -36,7 +36,7 @@ export async function measure({ run, click, runs, longest = async () => null, re
   const en = await run(enhanceInPage, runs);
   rows.enhance = { ms: median(en.enhance), ref: median(en.highlight), ...en.info };
   console.log(`   enhanceCode: ${en.info.blocks} blocks, ${en.info.lines} lines, ${(en.info.chars / 1e6).toFixed(2)} M chars of code`);
-  console.log(`     enhanceCode ${fmt(median(en.enhance))} | highlight.js alone ${fmt(median(en.highlight))} | ratio ${ratio(median(en.enhance), median(en.highlight))} | reading the texts ${fmt(median(en.scan))}`);
+  console.log(`     enhanceCode ${fmt(median(en.enhance))}, then the highlighting it leaves for later ${fmt(median(en.rest))} | highlight.js alone ${fmt(median(en.highlight))} | ratio ${ratio(median(en.enhance), median(en.highlight))} | reading the texts ${fmt(median(en.scan))}`);
   const l1 = await longest();
   if (l1 !== null) console.log(`     longest task: ${fmt(l1)}`);
 

@@ -12,7 +12,7 @@
 // the longest stall of the page's main thread during a full re-render (a 20 ms
 // heartbeat's largest gap), which is how long the window cannot answer input.
 //
-//   TALLOWEN_BIN=… [TALLOWEN_PAGE_DIR=src] [RUNS=5] node bench/page/run.mjs [units...]   (default: 1 10)
+//   TALLOWEN_BIN=… [TALLOWEN_PAGE_DIR=src] [RUNS=5] [COLD=0: profile only] node bench/page/run.mjs [units...]   (default: 1 10)
 import { desktop, waitFor, TITLE_SUFFIX } from '../../tests/e2e/harness.mjs';
 import { documentFor } from '../page-features/measure.mjs';
 
@@ -56,36 +56,52 @@ async function coldStart(file) {
   });
 }
 
-// Runs in the page: each pipeline step on its own, then a whole re-render under
-// a heartbeat. Module paths are relative to the page.
+// Runs in the page: read_md on its own, then a whole re-render under a 20 ms
+// heartbeat, with the render's own step times, the first paint after it, and
+// the background work that follows (highlighting, showing the rest of a long
+// document) until it is done. Module paths are relative to the page.
 async function profileInPage() {
   const load = (m) => import(new URL(`js/${m}.js`, location.href).href);
-  const [P, C, T, I, S, H] = await Promise.all(['pipeline', 'code', 'toc', 'images', 'state', 'host'].map(load));
-  const steps = {};
+  const [P, S, H] = await Promise.all(['pipeline', 'state', 'host'].map(load));
+  const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   let t = performance.now();
-  const lap = (k) => { const n = performance.now(); steps[k] = Math.round(n - t); t = n; };
-  const bytes = await H.invoke('read_md', { path: S.state.path }); lap('read_md');
-  P.decode(bytes); lap('decode');
-  const html = await P.toHtml(); lap('render_md');
-  document.querySelector('#doc').innerHTML = html; lap('set #doc');
-  C.enhanceCode(); lap('enhanceCode');
-  P.renderMath(); lap('KaTeX');
-  T.buildToc(); lap('buildToc');
-  await P.renderMermaid(); lap('Mermaid');
-  await I.inlineImages(); lap('inlineImages');
-  P.updateMeta(0); lap('updateMeta');
-  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); lap('layout+paint');
+  const bytes = await H.invoke('read_md', { path: S.state.path });
+  const readMs = performance.now() - t;
+  t = performance.now();
+  P.decode(bytes);
+  const decodeMs = performance.now() - t;
 
   let last = performance.now();
   let stall = 0;
-  const beat = setInterval(() => { const n = performance.now(); stall = Math.max(stall, n - last); last = n; }, 20);
+  let stallAfter = 0;
+  let rendered = false;
+  const beat = setInterval(() => {
+    const n = performance.now();
+    if (rendered) stallAfter = Math.max(stallAfter, n - last); else stall = Math.max(stall, n - last);
+    last = n;
+  }, 20);
   const start = performance.now();
   await P.render();
-  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-  const whole = performance.now() - start;
-  await new Promise((r) => setTimeout(r, 60));
-  clearInterval(beat);
-  return { steps, whole: Math.round(whole), stall: Math.round(stall), htmlBytes: html.length };
+  const renderMs = performance.now() - start;
+  const steps = { read_md: readMs, decode: decodeMs, ...P.renderSteps };
+  await frames();
+  steps['first paint'] = performance.now() - start - renderMs;
+  const drawn = performance.now() - start;
+  rendered = true;
+  window.__benchBeat = { beat, get stallAfter() { return stallAfter; } };
+  for (const k of Object.keys(steps)) steps[k] = Math.round(steps[k]);
+  return { steps, whole: Math.round(drawn), stall: Math.round(stall), htmlBytes: document.querySelector('#doc').innerHTML.length };
+}
+
+// Polled after the render: whether its background work (highlighting, showing
+// the rest of a long document) is done, and the longest stall since.
+async function backgroundInPage() {
+  const load = (m) => import(new URL(`js/${m}.js`, location.href).href);
+  const [C, R] = await Promise.all(['code', 'reveal'].map(load));
+  let highlighted = false;
+  C.highlightingDone().then(() => { highlighted = true; });
+  await new Promise((r) => setTimeout(r, 0));
+  return { highlighted, ...R.revealProgress(), stallAfter: Math.round(window.__benchBeat.stallAfter) };
 }
 
 async function profile(file) {
@@ -93,7 +109,20 @@ async function profile(file) {
     const drv = await d.driver([file], { env: PAGE_ENV });
     await waitFor(() => metaOf(drv), { timeout: LONG, interval: 50, what: 'the render' });
     await drv.request('POST', '/timeouts', { script: LONG });
-    return drv.eval(profileInPage);
+    const p = await drv.eval(profileInPage);
+    const started = performance.now();
+    for (;;) {
+      const b = await drv.eval(backgroundInPage);
+      const at = performance.now() - started + p.whole;
+      if (b.highlighted && p.highlighted === undefined) p.highlighted = Math.round(at);
+      p.stallAfter = b.stallAfter;
+      p.progress = b;
+      if (b.shown >= b.total && p.revealed === undefined) p.revealed = Math.round(at);
+      if (p.revealed !== undefined && p.highlighted !== undefined) break;
+      if (performance.now() - started > LONG) break;
+      await new Promise((ok) => setTimeout(ok, 200));
+    }
+    return p;
   });
 }
 
@@ -101,7 +130,7 @@ async function benchOne(units) {
   const file = documentFor(units);
   const runs = [];
   const empties = [];
-  for (let i = 0; i < RUNS; i++) {
+  for (let i = 0; i < RUNS && process.env.COLD !== '0'; i++) {
     empties.push((await coldStart(null)).visible);
     try {
       runs.push(await coldStart(file));
@@ -111,6 +140,11 @@ async function benchOne(units) {
       return;
     }
   }
+  if (runs.length) printColdStarts(units, runs, empties);
+  await printProfile(file);
+}
+
+function printColdStarts(units, runs, empties) {
   const ref = median(empties);
   const visible = median(runs.map((r) => r.visible));
   const drawn = median(runs.map((r) => r.drawn));
@@ -120,13 +154,17 @@ async function benchOne(units) {
   console.log(`   window visible:  ${sec(visible)}  (${(visible / ref).toFixed(2)}× the empty window)`);
   console.log(`   document drawn:  ${sec(drawn)}  (${(drawn / ref).toFixed(2)}×)`);
   console.log(`   header render time: ${sec(header)}   runs: ${runs.map((r) => sec(r.header)).join(', ')}`);
+}
+
+async function printProfile(file) {
   const p = await profile(file);
   const total = Object.values(p.steps).reduce((a, b) => a + b, 0);
-  console.log(`   profile (one run, steps timed one by one; render_md HTML ${(p.htmlBytes / 1e6).toFixed(1)} MB):`);
+  console.log(`   profile (one re-render; #doc HTML ${(p.htmlBytes / 1e6).toFixed(1)} MB):`);
   for (const [step, ms] of Object.entries(p.steps).sort((a, b) => b[1] - a[1])) {
     console.log(`     ${step.padEnd(14)} ${String(ms).padStart(7)} ms  ${((100 * ms) / total).toFixed(0).padStart(3)}%`);
   }
-  console.log(`   whole re-render ${sec(p.whole)}; longest main-thread stall ${sec(p.stall)}`);
+  console.log(`   re-render drawn (first paint) ${sec(p.whole)}; code fully highlighted ${sec(p.highlighted ?? NaN)}; every block shown ${sec(p.revealed ?? NaN)} (${p.progress.shown}/${p.progress.total})`);
+  console.log(`   longest main-thread stall: during the render ${sec(p.stall)}, in the background work after it ${sec(p.stallAfter)}`);
 }
 
 for (const units of (process.argv.length > 2 ? process.argv.slice(2) : ['1', '10']).map(Number)) {

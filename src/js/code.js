@@ -5,12 +5,18 @@
 import { $, $$, loadPref, savePref } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
+import { nextTask, SLICE_MS } from './tasks.js';
+import { isBuilding } from './reveal.js';
 
 const WRAP_KEY = 'tl-wrap';
 const LANG_TOKEN = /(?:^|\s)language-([\p{L}\p{N}_+#.-]*)/u;
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 const FLASH_MS = 200;
 const COPIED_MS = 1200;
+// Code highlighted during the render itself, in characters: the top of a long
+// document. The rest is highlighted right after, the blocks near the reading
+// position first, a slice at a time.
+const SYNC_HIGHLIGHT_CHARS = 20000;
 
 let wrapOn = readWrap();
 // The line clicked last, as { block, line }; a Shift-click measures from it.
@@ -40,9 +46,14 @@ function countLines(text) {
   return n;
 }
 
+function knownLanguage(lang) {
+  const hl = window.hljs;
+  return Boolean(hl && lang && hl.getLanguage(lang));
+}
+
 function highlighted(text, lang) {
   const hl = window.hljs;
-  if (!hl || !lang || !hl.getLanguage(lang)) return esc(text);
+  if (!knownLanguage(lang)) return esc(text);
   try {
     return hl.highlight(text, { language: lang, ignoreIllegals: true }).value;
   } catch {
@@ -66,7 +77,8 @@ function gutterHtml(count, [before, after]) {
   return html;
 }
 
-function buildBlock(text, lang, tip) {
+// With `plain` the code is shown as text for now; highlighting follows.
+function buildBlock(text, lang, tip, plain) {
   const block = document.createElement('div');
   block.className = 'codeblock';
   if (lang) {
@@ -85,15 +97,98 @@ function buildBlock(text, lang, tip) {
   const pre = document.createElement('pre');
   const code = document.createElement('code');
   code.className = 'language-' + lang;
-  code.innerHTML = highlighted(text, lang);
+  if (plain) code.textContent = text;
+  else code.innerHTML = highlighted(text, lang);
   pre.appendChild(code);
   block.append(copy, gutter, pre);
-  return block;
+  return { block, code };
+}
+
+// The highlighting still owed to the blocks of the last enhanceCode.
+let owed = null;
+
+function highlightOne(job, entry) {
+  if (entry.done) return;
+  entry.done = true;
+  entry.code.innerHTML = highlighted(entry.text, entry.lang);
+  if (job.observer) job.observer.unobserve(entry.block);
+}
+
+function nextOwed(job) {
+  for (const entry of job.near) {
+    job.near.delete(entry);
+    if (!entry.done) return entry;
+  }
+  while (job.cursor < job.entries.length && job.entries[job.cursor].done) job.cursor++;
+  return job.entries[job.cursor] || null;
+}
+
+function settle(job) {
+  if (job.observer) job.observer.disconnect();
+  if (owed === job) owed = null;
+  job.resolve();
+}
+
+async function highlightLater(job) {
+  while (owed === job) {
+    await nextTask();
+    if (owed !== job) return;
+    const started = performance.now();
+    do {
+      const entry = nextOwed(job);
+      if (!entry) { settle(job); return; }
+      highlightOne(job, entry);
+    } while (performance.now() - started < SLICE_MS);
+  }
+}
+
+function owe(entries) {
+  let resolve;
+  const done = new Promise((r) => { resolve = r; });
+  const job = { entries, cursor: 0, near: new Set(), observer: null, done, resolve, started: false };
+  if (typeof IntersectionObserver === 'function') {
+    const byBlock = new Map(entries.map((entry) => [entry.block, entry]));
+    job.observer = new IntersectionObserver((seen) => {
+      for (const e of seen) if (e.isIntersecting) job.near.add(byBlock.get(e.target));
+    }, { rootMargin: '100% 0px' });
+    for (const entry of entries) job.observer.observe(entry.block);
+  }
+  owed = job;
+}
+
+// Starts highlighting what enhanceCode left plain. The render calls it once the
+// document is on screen, so that the slices do not delay the render itself.
+export function startHighlighting() {
+  if (owed && !owed.started) {
+    owed.started = true;
+    highlightLater(owed);
+  }
+}
+
+function dropOwed() {
+  if (owed) settle(owed);
+}
+
+// Highlights every block still owed, now: find must see the final tree, whose
+// token colouring splits the text it searches.
+export function finishHighlighting() {
+  const job = owed;
+  if (!job) return;
+  for (let entry = nextOwed(job); entry; entry = nextOwed(job)) highlightOne(job, entry);
+  settle(job);
+}
+
+// Resolves when the code of the last enhanceCode is fully highlighted.
+export function highlightingDone() {
+  return owed ? owed.done : Promise.resolve();
 }
 
 export function enhanceCode() {
+  dropOwed();
   const codes = Array.from($$('#doc pre > code'));
   const tip = tipParts();
+  const later = [];
+  let budget = SYNC_HIGHLIGHT_CHARS;
   for (const code of codes) {
     const pre = code.parentNode;
     if (!pre.parentNode) continue; // a second <code> of a <pre> already replaced
@@ -106,7 +201,15 @@ export function enhanceCode() {
       pre.replaceWith(box);
       continue;
     }
-    pre.replaceWith(buildBlock(text, lang, tip));
+    const deferred = budget <= 0 && knownLanguage(lang);
+    if (!deferred && knownLanguage(lang)) budget -= text.length;
+    const { block, code: shown } = buildBlock(text, lang, tip, deferred);
+    pre.replaceWith(block);
+    if (deferred) later.push({ block, code: shown, text, lang, done: false });
+  }
+  if (later.length) {
+    owe(later);
+    if (!isBuilding()) startHighlighting();
   }
 }
 

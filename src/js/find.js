@@ -1,6 +1,8 @@
 // Find in the rendered document: every hit wrapped in a mark, stepped through
 // with wrap-around. It searches what the reader sees, not the Markdown source.
 import { state, $, $$ } from './state.js';
+import { revealThrough } from './reveal.js';
+import { finishHighlighting } from './code.js';
 
 export const FIND_LIMIT = 3000;
 const TYPING_DELAY_MS = 130;
@@ -104,12 +106,15 @@ export function updateFindCount() {
 
 export function scrollToHit(i) {
   const mark = findState.marks[i];
-  if (mark) mark.scrollIntoView({ block: 'center', inline: 'nearest' });
+  if (!mark) return;
+  revealThrough(mark);
+  mark.scrollIntoView({ block: 'center', inline: 'nearest' });
 }
 
 export function runFind(query) {
   clearFind();
   if (!query) { updateFindCount(); return; }
+  finishHighlighting();
   const cs = findState.caseSensitive;
   const needle = cs ? query : query.toLowerCase();
   // Find first, then split: walking and changing the tree at once would

@@ -6,6 +6,7 @@ import { hasHost, invoke } from './host.js';
 import { openPath } from './pipeline.js';
 import { lineClicked, copyAllClicked } from './code.js';
 import { openViewer } from './viewer.js';
+import { revealThrough } from './reveal.js';
 
 const EXTERNAL = /^(?:https?|mailto):/i;
 const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
@@ -29,7 +30,12 @@ function openDocumentLink(path) {
 
 export function handleLink(a, e) {
   const href = a.getAttribute('href');
-  if (!href || href.startsWith('#')) return; // in-page jumps stay with the browser
+  if (!href) return;
+  if (href.startsWith('#')) {
+    // In-page jumps stay with the browser, which needs the target laid out.
+    revealThrough(document.getElementById(decoded(href.slice(1))));
+    return;
+  }
   e.preventDefault();
   if (EXTERNAL.test(href)) {
     if (hasHost) invoke('open_external', { url: href }).catch((err) => toast(t('extFail', { e: errorText(err) })));

@@ -10,6 +10,7 @@ import { initFind } from './find.js';
 import { initRecent } from './recent.js';
 import { initWatch } from './watch.js';
 import { initPlacement } from './placement.js';
+import { initReveal } from './reveal.js';
 
 // The command that fetches the page libraries, as typed on the platform the page runs on.
 function fetchVendorCommand() {
@@ -44,5 +45,6 @@ if (typeof window.markdownit !== 'function') {
   initRecent();
   initWatch();
   initPlacement();
+  initReveal();
   boot();
 }

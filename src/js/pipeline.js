@@ -4,12 +4,15 @@ import { state, $, $$ } from './state.js';
 import { hasHost, invoke, winSetTitle } from './host.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
-import { enhanceCode } from './code.js';
+import { enhanceCode, startHighlighting } from './code.js';
 import { buildToc } from './toc.js';
 import { inlineImages } from './images.js';
 import { clearFind } from './find.js';
 import { hideFileBar, stopWatch, startWatch } from './watch.js';
 import { pushRecent } from './recent.js';
+import { updateActive } from './toc.js';
+import { beginBuild, finishBuild, setAside, revealTo } from './reveal.js';
+import { nextTask, SLICE_MS } from './tasks.js';
 
 const PRODUCT = 'Tallowen.md';
 
@@ -70,6 +73,7 @@ export function jumpTo(y) {
   const root = document.documentElement;
   const before = root.style.scrollBehavior;
   root.style.scrollBehavior = 'auto';
+  revealTo(y);
   window.scrollTo(0, y);
   root.style.scrollBehavior = before;
 }
@@ -126,23 +130,96 @@ export async function toHtml() {
   }
 }
 
-export function renderMath() {
-  if (typeof window.renderMathInElement !== 'function') return;
+function typesetIn(el) {
   try {
-    window.renderMathInElement($('#doc'), MATH_OPTIONS);
+    window.renderMathInElement(el, MATH_OPTIONS);
   } catch (e) {
     console.warn('[katex]', e);
   }
 }
 
-export async function renderMermaid() {
-  const nodes = [...$$('#doc .mermaid')];
-  if (!nodes.length || !window.mermaid) return;
-  try {
-    await window.mermaid.run({ nodes });
-  } catch (e) {
-    console.warn('[mermaid]', e);
+// Blocks the typesetter would walk: not an ignored element itself, and holding
+// a character every delimiter starts with. Most of a long document holds
+// neither, and testing its text is far cheaper than the typesetter's walk.
+function mayHoldMath(el) {
+  if (MATH_OPTIONS.ignoredTags.includes(el.localName)) return false;
+  if (MATH_OPTIONS.ignoredClasses.some((c) => el.classList.contains(c))) return false;
+  const text = el.textContent;
+  return text.includes('$') || text.includes('\\');
+}
+
+let mathJob = 0;
+
+// Typesets block by block; on a large document the rest continues in later
+// tasks, and the returned promise resolves when every block is done.
+export function renderMath() {
+  const root = $('#doc');
+  if (typeof window.renderMathInElement !== 'function' || !root) return undefined;
+  const id = ++mathJob;
+  // Loose text right under #doc (no renderer emits it) goes the plain way.
+  for (const node of root.childNodes) {
+    if (node.nodeType === Node.TEXT_NODE && node.data.trim()) { typesetIn(root); return undefined; }
   }
+  const blocks = Array.from(root.children);
+  let i = 0;
+  const slice = () => {
+    const started = performance.now();
+    for (; i < blocks.length && performance.now() - started < SLICE_MS; i++) {
+      if (mayHoldMath(blocks[i])) typesetIn(blocks[i]);
+    }
+    return i >= blocks.length;
+  };
+  if (slice()) return undefined;
+  return (async () => {
+    do {
+      await nextTask();
+      if (id !== mathJob) return;
+    } while (!slice());
+  })();
+}
+
+// The first diagram and the first formula of a page's life pay for the
+// libraries' own set-up (about 0.4 s for Mermaid in the webview). Paid while
+// the backend renders, it costs the reader nothing. Diagrams wait for it:
+// Mermaid keeps its parse state in globals, so two renders must not overlap.
+let warming = null;
+
+function warmUp(src) {
+  if (warming) return;
+  warming = Promise.resolve();
+  if (window.katex && (src.includes('$') || src.includes('\\'))) {
+    try { window.katex.renderToString('x^2', { throwOnError: false }); } catch { /* typesetting reports its own */ }
+  }
+  if (window.mermaid && src.includes('mermaid')) {
+    warming = window.mermaid.render('tl-warm-up', 'graph TD\n  A-->B').then(() => {}, () => {});
+  }
+}
+
+// The diagrams of the last render still being drawn; the next waits for them.
+let drawing = Promise.resolve();
+
+// One diagram at a time, each drawn with the rest of the document set aside:
+// measuring its labels then lays out that one block instead of the whole
+// document, and the thread is handed back between diagrams.
+export function renderMermaid() {
+  const nodes = [...$$('#doc .mermaid')];
+  if (!nodes.length || !window.mermaid) return Promise.resolve();
+  const doc = $('#doc');
+  const run = drawing.then(() => warming).then(async () => {
+    const aside = setAside(nodes, doc);
+    for (const node of nodes) {
+      if (!aside.show(node)) return; // a newer render replaced the document
+      try {
+        await window.mermaid.run({ nodes: [node] });
+      } catch (e) {
+        console.warn('[mermaid]', e);
+      }
+      await nextTask();
+    }
+    aside.restore();
+  });
+  drawing = run;
+  return run;
 }
 
 // One pass over the source; documents reach 64 MiB, so no regex match arrays.
@@ -169,18 +246,55 @@ export function updateMeta(ms) {
   $('#meta').textContent = t('meta', { n: (cjk + words).toLocaleString(), m: minutes, ms: Math.round(ms) });
 }
 
+// Bumped by every render: a render overtaken by a newer one stops at its next
+// wait instead of writing over the newer document.
+let renderId = 0;
+
+// Per-step times of the last render, for the benchmarks.
+export const renderSteps = {};
+
 export async function render() {
   if (!state.src) return;
+  const id = ++renderId;
+  const current = () => id === renderId;
   clearFind();
   $('#find-count').textContent = '0/0';
   $('#findbar').hidden = true;
   const start = performance.now();
-  const html = await toHtml();
-  $('#doc').innerHTML = html;
-  enhanceCode();
-  renderMath();
-  buildToc();
-  await renderMermaid();
-  await inlineImages();
+  let lapAt = start;
+  const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; };
+  const pending = toHtml();
+  warmUp(state.src);
+  const html = await pending;
+  if (!current()) return;
+  lap('toHtml');
+  const doc = $('#doc');
+  // Kept across the rebuild, which collapses the page for a moment: a theme
+  // change must not lose the reader's place.
+  const y = window.scrollY;
+  beginBuild(doc);
+  try {
+    doc.innerHTML = html;
+    lap('setHtml');
+    enhanceCode();
+    lap('enhanceCode');
+    await renderMath();
+    if (!current()) return;
+    lap('renderMath');
+    buildToc();
+    lap('buildToc');
+    await renderMermaid();
+    if (!current()) return;
+    lap('renderMermaid');
+    await inlineImages();
+    if (!current()) return;
+    lap('inlineImages');
+  } finally {
+    if (current()) finishBuild(y, doc);
+  }
+  if (y > 0) jumpTo(y);
+  updateActive();
+  startHighlighting();
+  lap('firstScreen');
   updateMeta(performance.now() - start);
 }

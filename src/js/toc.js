@@ -1,6 +1,7 @@
 // The table of contents: one entry per h2/h3, and the entry of the reading
 // position highlighted as the page scrolls.
 import { $, $$ } from './state.js';
+import { revealThrough } from './reveal.js';
 
 const ACTIVE_LINE_PX = 120;
 
@@ -51,13 +52,15 @@ export function buildToc() {
 // Index of the last heading whose top lies above the active line, or -1.
 // Headings sit in document order, so their tops only grow: a binary search
 // keeps each frame to a handful of layout reads on documents with thousands.
+// A heading not shown yet (js/reveal.js) lies below everything that is.
 function lastAboveLine() {
   let lo = 0;
   let hi = headings.length - 1;
   let found = -1;
   while (lo <= hi) {
     const mid = (lo + hi) >> 1;
-    if (headings[mid].getBoundingClientRect().top < ACTIVE_LINE_PX) { found = mid; lo = mid + 1; } else hi = mid - 1;
+    const rects = headings[mid].getClientRects();
+    if (rects.length && rects[0].top < ACTIVE_LINE_PX) { found = mid; lo = mid + 1; } else hi = mid - 1;
   }
   return found;
 }
@@ -83,6 +86,7 @@ function onTocClick(e) {
   const heading = link && headingOf.get(link);
   if (!heading) return;
   e.preventDefault(); // the address stays as it is
+  revealThrough(heading);
   heading.scrollIntoView({ behavior: 'smooth', block: 'start' });
 }
 

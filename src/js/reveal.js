@@ -1,0 +1,161 @@
+// Laying out a large document costs about a second per megabyte in the webview,
+// and every layout forced while it is being built would pay it again. So the
+// top-level blocks of #doc stay undisplayed while the render builds them, the
+// ones around the reading position are shown when it finishes, and the rest
+// follow a slice at a time. Anything that must reach a block not yet shown
+// (a find hit, a contents entry, a restored scroll position, a copy) shows the
+// blocks up to it first.
+import { $ } from './state.js';
+import { nextTask, SLICE_MS } from './tasks.js';
+
+const BUILDING = 'building'; // on #doc: every top-level block undisplayed
+const LATER = 'later';       // on a top-level block: not shown yet
+const LIVE = 'live';         // on a top-level block: shown while building (a diagram being drawn)
+
+let queue = [];   // top-level blocks in document order
+let next = 0;     // queue[next…] still carry LATER
+let perSlice = 64;
+let job = 0;
+
+function doc() {
+  return $('#doc');
+}
+
+// Called right before #doc receives a new document: stops showing the old one.
+export function beginBuild(root = doc()) {
+  job += 1;
+  queue = [];
+  next = 0;
+  root.classList.add(BUILDING);
+}
+
+export function isBuilding(root = doc()) {
+  return Boolean(root && root.classList.contains(BUILDING));
+}
+
+// The top-level block of #doc that holds el, or null.
+function topBlockOf(el, root) {
+  let node = el;
+  while (node && node.parentElement !== root) node = node.parentElement;
+  return node;
+}
+
+// Takes the document out of #doc while it is being built, except for the
+// top-level blocks holding `els`, which are then shown one at a time by
+// `show(el)`. Each diagram brings its own style sheet, and every style sheet
+// added restyles everything in the document, displayed or not; with the rest
+// set aside, drawing a diagram costs the same in any document. `restore()`
+// puts everything back in place; it answers false, and does nothing, when a
+// newer document has replaced this one meanwhile.
+export function setAside(els, root = doc()) {
+  const places = new Map();
+  for (const el of els) {
+    const top = topBlockOf(el, root);
+    if (!top || places.has(top)) continue;
+    const place = document.createComment('');
+    top.replaceWith(place);
+    places.set(top, place);
+  }
+  const range = document.createRange();
+  range.selectNodeContents(root);
+  const rest = range.extractContents();
+  let shown = null;
+  const own = () => root.firstChild === shown && root.childNodes.length <= 1;
+  return {
+    show(el) {
+      if (!own()) return false;
+      if (shown) shown.remove();
+      shown = null;
+      for (const top of places.keys()) if (top.contains(el)) shown = top;
+      if (!shown) return false;
+      shown.classList.add(LIVE);
+      root.appendChild(shown);
+      return true;
+    },
+    restore() {
+      if (!own()) return false;
+      if (shown) shown.remove();
+      for (const [top, place] of places) {
+        top.classList.remove(LIVE);
+        place.replaceWith(top);
+      }
+      root.appendChild(rest);
+      return true;
+    },
+  };
+}
+
+function revealCount(count) {
+  const end = Math.min(queue.length, next + count);
+  for (; next < end; next++) queue[next].classList.remove(LATER);
+}
+
+function bottomOfShown(root) {
+  return root.getBoundingClientRect().bottom + window.scrollY;
+}
+
+// Shows blocks until the shown part reaches page offset y (or all are shown).
+function revealToY(y, root) {
+  let step = 16;
+  while (next < queue.length && bottomOfShown(root) < y) {
+    revealCount(step);
+    step = Math.min(step * 2, 1024);
+  }
+}
+
+async function pump(id, root) {
+  while (id === job && next < queue.length) {
+    await nextTask();
+    if (id !== job) return;
+    const started = performance.now();
+    revealCount(perSlice);
+    void root.offsetHeight; // lay the slice out now, inside this task's budget
+    const took = Math.max(1, performance.now() - started);
+    perSlice = Math.max(4, Math.min(4096, Math.round((perSlice * SLICE_MS) / took)));
+  }
+}
+
+// Ends the build: the blocks down to page offset `y` plus a screenful are
+// shown at once, the rest in the background. The caller scrolls afterwards.
+export function finishBuild(y = 0, root = doc()) {
+  const id = ++job;
+  queue = Array.from(root.children);
+  next = 0;
+  for (const block of queue) block.classList.add(LATER);
+  root.classList.remove(BUILDING);
+  revealToY(y + 2 * window.innerHeight, root);
+  pump(id, root);
+}
+
+// Shows every block up to and including el's top-level block.
+export function revealThrough(el, root = doc()) {
+  if (next >= queue.length || !el) return;
+  const top = topBlockOf(el, root);
+  if (!top || !top.classList.contains(LATER)) return;
+  const at = queue.indexOf(top, next);
+  if (at >= 0) revealCount(at + 1 - next);
+}
+
+// Makes sure the document is laid out down to page offset y.
+export function revealTo(y, root = doc()) {
+  if (next < queue.length) revealToY(y + window.innerHeight, root);
+}
+
+export function revealAll() {
+  revealCount(queue.length);
+}
+
+// Whether every block of the last render is shown.
+export function allRevealed() {
+  return next >= queue.length;
+}
+
+// How far the background showing has come, for the benchmarks.
+export function revealProgress() {
+  return { shown: next, total: queue.length, perSlice };
+}
+
+export function initReveal() {
+  // A selection copied while blocks are still hidden would leave them out.
+  document.addEventListener('copy', revealAll, true);
+}
