@@ -15,6 +15,9 @@ const LIVE = 'live';         // on a top-level block: shown while building (a di
 let queue = [];   // top-level blocks in document order
 let next = 0;     // queue[next…] still carry LATER
 let perSlice = 64;
+// Each slice also pays a fixed style and layout pass over every block already
+// shown, so slices are longer than elsewhere: fewer passes, still responsive.
+const REVEAL_SLICE_MS = 2 * SLICE_MS;
 let job = 0;
 
 function doc() {
@@ -27,6 +30,9 @@ export function beginBuild(root = doc()) {
   queue = [];
   next = 0;
   root.classList.add(BUILDING);
+  // The contents list of a long document is thousands of entries more to
+  // restyle whenever a diagram adds its style sheet.
+  $('#toc')?.classList.add(BUILDING);
 }
 
 export function isBuilding(root = doc()) {
@@ -56,9 +62,9 @@ export function setAside(els, root = doc()) {
     top.replaceWith(place);
     places.set(top, place);
   }
-  const range = document.createRange();
-  range.selectNodeContents(root);
-  const rest = range.extractContents();
+  // Node by node: a range's extractContents is quadratic in the webview.
+  const rest = document.createDocumentFragment();
+  while (root.lastChild) rest.insertBefore(root.lastChild, rest.firstChild);
   let shown = null;
   const own = () => root.firstChild === shown && root.childNodes.length <= 1;
   return {
@@ -111,7 +117,7 @@ async function pump(id, root) {
     revealCount(perSlice);
     void root.offsetHeight; // lay the slice out now, inside this task's budget
     const took = Math.max(1, performance.now() - started);
-    perSlice = Math.max(4, Math.min(4096, Math.round((perSlice * SLICE_MS) / took)));
+    perSlice = Math.max(32, Math.min(4096, Math.round((perSlice * REVEAL_SLICE_MS) / took)));
   }
 }
 
@@ -123,6 +129,7 @@ export function finishBuild(y = 0, root = doc()) {
   next = 0;
   for (const block of queue) block.classList.add(LATER);
   root.classList.remove(BUILDING);
+  $('#toc')?.classList.remove(BUILDING);
   revealToY(y + 2 * window.innerHeight, root);
   pump(id, root);
 }
