@@ -9,11 +9,12 @@ import { $ } from './state.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 
 const BUILDING = 'building'; // on #doc: every top-level block undisplayed
-const LATER = 'later';       // on a top-level block: not shown yet
+const PARTIAL = 'partial';   // on #doc: only the blocks marked SHOWN are displayed
+const SHOWN = 'shown';       // on a top-level block of a partly shown #doc
 const LIVE = 'live';         // on a top-level block: shown while building (a diagram being drawn)
 
 let queue = [];   // top-level blocks in document order
-let next = 0;     // queue[next…] still carry LATER
+let next = 0;     // queue[next…] are not shown yet
 let perSlice = 64;
 // Each slice also pays a fixed style and layout pass over every block already
 // shown, so slices are longer than elsewhere: fewer passes, still responsive.
@@ -29,6 +30,7 @@ export function beginBuild(root = doc()) {
   job += 1;
   queue = [];
   next = 0;
+  root.classList.remove(PARTIAL);
   root.classList.add(BUILDING);
   // The contents list of a long document is thousands of entries more to
   // restyle whenever a diagram adds its style sheet.
@@ -93,7 +95,17 @@ export function setAside(els, root = doc()) {
 
 function revealCount(count) {
   const end = Math.min(queue.length, next + count);
-  for (; next < end; next++) queue[next].classList.remove(LATER);
+  if (next >= end) return;
+  for (; next < end; next++) queue[next].classList.add(SHOWN);
+  if (next >= queue.length) allShown();
+}
+
+// Once everything is shown the marks go; no rule matches them without
+// PARTIAL, so taking them off restyles nothing.
+function allShown() {
+  const root = queue[0].parentElement;
+  if (root) root.classList.remove(PARTIAL);
+  for (const block of queue) block.classList.remove(SHOWN);
 }
 
 function bottomOfShown(root) {
@@ -117,7 +129,8 @@ async function pump(id, root) {
     revealCount(perSlice);
     void root.offsetHeight; // lay the slice out now, inside this task's budget
     const took = Math.max(1, performance.now() - started);
-    perSlice = Math.max(32, Math.min(4096, Math.round((perSlice * REVEAL_SLICE_MS) / took)));
+    // Grows slowly: a run of cheap blocks must not make the next slice huge.
+    perSlice = Math.max(32, Math.min(2 * perSlice, 1024, Math.round((perSlice * REVEAL_SLICE_MS) / took)));
   }
 }
 
@@ -127,20 +140,23 @@ export function finishBuild(y = 0, root = doc()) {
   const id = ++job;
   queue = Array.from(root.children);
   next = 0;
-  for (const block of queue) block.classList.add(LATER);
+  if (queue.length) root.classList.add(PARTIAL);
   root.classList.remove(BUILDING);
   $('#toc')?.classList.remove(BUILDING);
   revealToY(y + 2 * window.innerHeight, root);
   pump(id, root);
 }
 
-// Shows every block up to and including el's top-level block.
+// Shows every block up to and including el's top-level block, and a screenful
+// after it, so that el can be scrolled to the top of the view.
 export function revealThrough(el, root = doc()) {
   if (next >= queue.length || !el) return;
   const top = topBlockOf(el, root);
-  if (!top || !top.classList.contains(LATER)) return;
+  if (!top || top.classList.contains(SHOWN)) return;
   const at = queue.indexOf(top, next);
-  if (at >= 0) revealCount(at + 1 - next);
+  if (at < 0) return;
+  revealCount(at + 1 - next);
+  revealToY(top.getBoundingClientRect().bottom + window.scrollY + window.innerHeight, root);
 }
 
 // Makes sure the document is laid out down to page offset y.
