@@ -22,11 +22,17 @@ const activeHit = (page) => page.evaluate(() => [...document.querySelectorAll('#
 const search = (page, query) => page.evaluate((q) => import('/src/js/find.js').then((m) => m.runFind(q)), query);
 
 // Opens the bar and types query, then waits for the search the typing pause starts.
+// On a busy machine a pause between two keys can start a search for a prefix
+// first, so the wait is for marks of the whole query, not just for a count.
 async function typeQuery(page, query) {
   await page.keyboard.press('Control+f');
   await page.fill('#find-input', '');
   await page.type('#find-input', query);
-  await waitInPage(page, (q) => document.querySelector('#find-input').value === q && document.querySelector('#find-count').textContent !== '0/0', query);
+  await waitInPage(page, (q) => {
+    const marks = [...document.querySelectorAll('#doc mark.find-hit')];
+    return document.querySelector('#find-input').value === q && document.querySelector('#find-count').textContent !== '0/0'
+      && marks.length > 0 && marks.every((m) => m.textContent.toLowerCase() === q.toLowerCase());
+  }, query);
 }
 
 // Every text node of #doc as [parent tag, text], to compare trees before and after.
