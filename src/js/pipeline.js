@@ -11,7 +11,8 @@ import { clearFind } from './find.js';
 import { hideFileBar, stopWatch, startWatch } from './watch.js';
 import { pushRecent } from './recent.js';
 import { updateActive } from './toc.js';
-import { beginBuild, finishBuild, setAside, revealTo } from './reveal.js';
+import { beginBuild, finishBuild, revealTo, readingPlace } from './reveal.js';
+import { setAside } from './aside.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 
 const PRODUCT = 'Tallowen.md';
@@ -271,7 +272,7 @@ export async function render() {
   const doc = $('#doc');
   // Kept across the rebuild, which collapses the page for a moment: a theme
   // change must not lose the reader's place.
-  const y = window.scrollY;
+  const place = readingPlace(doc);
   beginBuild(doc);
   try {
     doc.innerHTML = html;
@@ -290,9 +291,8 @@ export async function render() {
     if (!current()) return;
     lap('inlineImages');
   } finally {
-    if (current()) finishBuild(y, doc);
+    if (current()) finishBuild(place, doc);
   }
-  if (y > 0) jumpTo(y);
   updateActive();
   startHighlighting();
   lap('firstScreen');

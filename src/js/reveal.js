@@ -1,25 +1,35 @@
 // Laying out a large document costs about a second per megabyte in the webview,
 // and every layout forced while it is being built would pay it again. So the
 // top-level blocks of #doc stay undisplayed while the render builds them, the
-// ones around the reading position are shown when it finishes, and the rest
-// follow a slice at a time. Anything that must reach a block not yet shown
-// (a find hit, a contents entry, a restored scroll position, a copy) shows the
-// blocks up to it first.
+// ones at the reading position are shown when it finishes, and the rest follow
+// a slice at a time. Each run of blocks not shown yet is stood in for by a gap
+// as tall as those blocks are expected to be, so the scroll bar spans the whole
+// document from the start, and a jump far ahead (a find hit, a contents entry,
+// the end of the document) shows only the blocks around where it lands. When
+// blocks above the reader are shown, the page scrolls by what they added, so
+// the text in view stays where it is.
 import { $ } from './state.js';
 import { nextTask, SLICE_MS } from './tasks.js';
+import { topBlockOf } from './aside.js';
 
 const BUILDING = 'building'; // on #doc: every top-level block undisplayed
 const PARTIAL = 'partial';   // on #doc: only the blocks marked SHOWN are displayed
 const SHOWN = 'shown';       // on a top-level block of a partly shown #doc
-const LIVE = 'live';         // on a top-level block: shown while building (a diagram being drawn)
+const GAP = 'gap';           // a stand-in for a run of blocks not shown yet
 
-let queue = [];   // top-level blocks in document order
-let next = 0;     // queue[next…] are not shown yet
+let queue = [];              // top-level blocks in document order
+let shown = new Uint8Array(0);
+let rough = new Float64Array(0); // expected heights before calibration
+let scale = 1;               // calibrates `rough` against the first blocks shown
+let hidden = 0;              // how many blocks are not shown yet
+let frontier = 0;            // no block before it is hidden
+const gaps = new Map();      // first index of a hidden run → its gap
 let perSlice = 64;
 // Each slice also pays a fixed style and layout pass over every block already
 // shown, so slices are longer than elsewhere: fewer passes, still responsive.
 const REVEAL_SLICE_MS = 2 * SLICE_MS;
 let job = 0;
+let rootEl = null;
 
 function doc() {
   return $('#doc');
@@ -28,8 +38,7 @@ function doc() {
 // Called right before #doc receives a new document: stops showing the old one.
 export function beginBuild(root = doc()) {
   job += 1;
-  queue = [];
-  next = 0;
+  forget();
   root.classList.remove(PARTIAL);
   root.classList.add(BUILDING);
   // The contents list of a long document is thousands of entries more to
@@ -37,67 +46,112 @@ export function beginBuild(root = doc()) {
   $('#toc')?.classList.add(BUILDING);
 }
 
+function forget() {
+  steady = null;
+  for (const gap of gaps.values()) gap.remove();
+  gaps.clear();
+  queue = [];
+  shown = new Uint8Array(0);
+  hidden = 0;
+  frontier = 0;
+  // Scroll anchoring would move the view a second time for what keepPlace
+  // already corrects; the page manages its place itself while blocks appear.
+  document.documentElement.style.overflowAnchor = '';
+}
+
 export function isBuilding(root = doc()) {
   return Boolean(root && root.classList.contains(BUILDING));
 }
 
-// The top-level block of #doc that holds el, or null.
-function topBlockOf(el, root) {
-  let node = el;
-  while (node && node.parentElement !== root) node = node.parentElement;
-  return node;
-}
+// ---------------------------------------------------------------- expected heights
 
-// Takes the document out of #doc while it is being built, except for the
-// top-level blocks holding `els`, which are then shown one at a time by
-// `show(el)`. Each diagram brings its own style sheet, and every style sheet
-// added restyles everything in the document, displayed or not; with the rest
-// set aside, drawing a diagram costs the same in any document. `restore()`
-// puts everything back in place; it answers false, and does nothing, when a
-// newer document has replaced this one meanwhile.
-export function setAside(els, root = doc()) {
-  const places = new Map();
-  for (const el of els) {
-    const top = topBlockOf(el, root);
-    if (!top || places.has(top)) continue;
-    const place = document.createComment('');
-    top.replaceWith(place);
-    places.set(top, place);
+// A rough height for a block before it is laid out, from its kind and the
+// length of its text; scaled once real blocks can be measured.
+function roughHeight(el, charsPerLine) {
+  const name = el.localName;
+  if (el.classList.contains('codeblock')) {
+    const gutter = el.querySelector('.gutter');
+    return 70 + 22 * (gutter ? gutter.childElementCount : 1);
   }
-  // Node by node: a range's extractContents is quadratic in the webview.
-  const rest = document.createDocumentFragment();
-  while (root.lastChild) rest.insertBefore(root.lastChild, rest.firstChild);
-  let shown = null;
-  const own = () => root.firstChild === shown && root.childNodes.length <= 1;
-  return {
-    show(el) {
-      if (!own()) return false;
-      if (shown) shown.remove();
-      shown = null;
-      for (const top of places.keys()) if (top.contains(el)) shown = top;
-      if (!shown) return false;
-      shown.classList.add(LIVE);
-      root.appendChild(shown);
-      return true;
-    },
-    restore() {
-      if (!own()) return false;
-      if (shown) shown.remove();
-      for (const [top, place] of places) {
-        top.classList.remove(LIVE);
-        place.replaceWith(top);
-      }
-      root.appendChild(rest);
-      return true;
-    },
-  };
+  if (el.classList.contains('mermaid')) return 360;
+  if (name === 'table') return 30 + 38 * el.rows.length;
+  if (name === 'hr') return 70;
+  if (/^h[1-6]$/.test(name)) return 64;
+  const items = name === 'ul' || name === 'ol' || name === 'dl' ? el.childElementCount : 1;
+  const lines = Math.ceil(el.textContent.length / charsPerLine) + items;
+  return 18 + 28 * lines;
 }
 
-function revealCount(count) {
-  const end = Math.min(queue.length, next + count);
-  if (next >= end) return;
-  for (; next < end; next++) queue[next].classList.add(SHOWN);
-  if (next >= queue.length) allShown();
+function estimateAll(root) {
+  const style = getComputedStyle(root);
+  const fontPx = parseFloat(style.fontSize) || 16;
+  const charsPerLine = Math.max(20, (root.clientWidth || 700) / (0.55 * fontPx));
+  rough = new Float64Array(queue.length);
+  for (let i = 0; i < queue.length; i++) rough[i] = roughHeight(queue[i], charsPerLine);
+}
+
+// Sets `scale` from the blocks [from, to) just shown, when they are enough to go by.
+function calibrate(from, to) {
+  if (to - from < 8) return;
+  const real = queue[to - 1].getBoundingClientRect().bottom - queue[from].getBoundingClientRect().top;
+  let guessed = 0;
+  for (let i = from; i < to; i++) guessed += rough[i];
+  if (guessed > 0 && real > 0) scale = Math.min(3, Math.max(0.3, real / guessed));
+}
+
+function expected(from, to) {
+  let sum = 0;
+  for (let i = from; i < to; i++) sum += rough[i];
+  return sum * scale;
+}
+
+// ---------------------------------------------------------------- runs and gaps
+
+function runStart(i) {
+  while (i > 0 && !shown[i - 1]) i--;
+  return i;
+}
+
+function runEnd(i) {
+  while (i < queue.length && !shown[i]) i++;
+  return i;
+}
+
+function placeGaps(from, to) {
+  for (let i = from; i < to;) {
+    if (shown[i]) { i++; continue; }
+    const end = Math.min(runEnd(i), to);
+    gaps.get(i)?.remove();
+    const gap = document.createElement('div');
+    gap.className = GAP;
+    gap.setAttribute('aria-hidden', 'true');
+    gap.style.height = `${Math.round(expected(i, end))}px`;
+    queue[i].before(gap);
+    gaps.set(i, gap);
+    i = end;
+  }
+}
+
+// Shows blocks [from, to), splitting the gaps they stood in.
+function showRange(from, to) {
+  from = Math.max(0, from);
+  to = Math.min(queue.length, to);
+  if (from >= to) return;
+  const first = shown[from] ? from : runStart(from);
+  const last = shown[to - 1] ? to : runEnd(to - 1);
+  for (let i = first; i < last; i++) {
+    const gap = gaps.get(i);
+    if (gap) { gap.remove(); gaps.delete(i); }
+  }
+  for (let i = from; i < to; i++) {
+    if (shown[i]) continue;
+    shown[i] = 1;
+    queue[i].classList.add(SHOWN);
+    hidden--;
+  }
+  while (frontier < queue.length && shown[frontier]) frontier++;
+  if (hidden === 0) { allShown(); return; }
+  placeGaps(first, last);
 }
 
 // Once everything is shown the marks go; no rule matches them without
@@ -106,79 +160,297 @@ function allShown() {
   const root = queue[0].parentElement;
   if (root) root.classList.remove(PARTIAL);
   for (const block of queue) block.classList.remove(SHOWN);
+  for (const gap of gaps.values()) gap.remove();
+  gaps.clear();
+  document.documentElement.style.overflowAnchor = '';
 }
 
-function bottomOfShown(root) {
-  return root.getBoundingClientRect().bottom + window.scrollY;
+// ---------------------------------------------------------------- positions
+
+// What stands at index i on screen: the block, or the gap of its run.
+function boxAt(i) {
+  return shown[i] ? queue[i] : gaps.get(runStart(i));
 }
 
-// Shows blocks until the shown part reaches page offset y (or all are shown).
-function revealToY(y, root) {
-  let step = 16;
-  while (next < queue.length && bottomOfShown(root) < y) {
-    revealCount(step);
-    step = Math.min(step * 2, 1024);
+// The first index whose box reaches below viewport offset y.
+function indexAtViewY(y) {
+  let lo = 0;
+  let hi = queue.length - 1;
+  let found = queue.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const box = boxAt(mid);
+    if (box && box.getBoundingClientRect().bottom > y) { found = mid; hi = mid - 1; } else lo = mid + 1;
+  }
+  return found;
+}
+
+// The block at viewport offset y; inside a gap, the block expected there.
+function blockAtViewY(y) {
+  const i = indexAtViewY(y);
+  if (shown[i]) return i;
+  const start = runStart(i);
+  const end = runEnd(i);
+  let offset = y - gaps.get(start).getBoundingClientRect().top;
+  for (let k = start; k < end; k++) {
+    offset -= rough[k] * scale;
+    if (offset < 0) return k;
+  }
+  return end - 1;
+}
+
+// The first shown block in view, with its offset, to hold the view steady by.
+function anchorInView() {
+  const i = indexAtViewY(0);
+  const k = shown[i] ? i : runEnd(i);
+  if (k >= queue.length) return null;
+  const top = queue[k].getBoundingClientRect().top;
+  return top < window.innerHeight ? { el: queue[k], top } : null;
+}
+
+// The block the view is held by and where it is to stay, while no one else
+// scrolls: scroll positions are whole pixels and block tops are not, so
+// measuring afresh at every slice would let the rounding add up.
+let steady = null;
+
+// Runs change and scrolls by whatever it moved the block in view by.
+function keepPlace(change) {
+  const anchor = anchorInView();
+  change();
+  if (!anchor || !anchor.el.isConnected) return;
+  const kept = steady && steady.el === anchor.el && steady.y === window.scrollY;
+  const top = kept ? steady.top : anchor.top;
+  const moved = anchor.el.getBoundingClientRect().top - top;
+  if (Math.abs(moved) >= 0.5) window.scrollBy({ left: 0, top: moved, behavior: 'instant' });
+  steady = { el: anchor.el, top, y: window.scrollY };
+}
+
+// Shows blocks from index i on until they reach `px` below the top of block i.
+function fillFrom(i, px) {
+  let step = 8;
+  let end = i;
+  while (end < queue.length) {
+    showRange(end, end + step);
+    end = Math.min(end + step, queue.length);
+    step = Math.min(step * 2, 512);
+    if (queue[end - 1].getBoundingClientRect().bottom - queue[i].getBoundingClientRect().top >= px) break;
   }
 }
 
-async function pump(id, root) {
-  while (id === job && next < queue.length) {
+// Shows the hidden blocks right before index end, last first, until they
+// reach `px` above the bottom of block end - 1.
+function fillBack(end, px) {
+  let step = 8;
+  let from = end;
+  while (from > 0 && !shown[from - 1]) {
+    const next = Math.max(runStart(from - 1), from - step);
+    showRange(next, from);
+    from = next;
+    step = Math.min(step * 2, 512);
+    if (queue[end - 1].getBoundingClientRect().bottom - queue[from].getBoundingClientRect().top >= px) break;
+  }
+}
+
+// The first gap within a screen of the view, with its first index and place.
+function gapNearView(view) {
+  for (const [start, gap] of gaps) {
+    const r = gap.getBoundingClientRect();
+    if (r.bottom > -view && r.top < 2 * view) return { start, r };
+  }
+  return null;
+}
+
+// Shows what stands in the view and a screen either side of it, in place of
+// the gaps there. A gap above the view is shown from its end, with the view
+// held steady; one in the view is replaced where the reader is.
+function fillView() {
+  const view = window.innerHeight;
+  for (let round = 0; hidden && round < 8; round++) {
+    const near = gapNearView(view);
+    if (!near) return;
+    const { start, r } = near;
+    if (r.bottom <= 0) keepPlace(() => fillBack(runEnd(start), view));
+    else if (r.top >= 0) fillFrom(start, 2 * view - r.top);
+    else keepPlace(() => fillFrom(Math.max(start, blockAtViewY(0) - 1), 3 * view));
+  }
+}
+
+// ---------------------------------------------------------------- a scroll under way
+
+// A scroll to a target (a find hit, a contents entry) aims at where the target
+// is when it starts, and may glide for a while. Showing blocks meanwhile would
+// move the target away under it, so nothing is shown until the view has come
+// to rest; then the gaps around it are filled as usual.
+let held = null;
+
+function holdUntilScrollRests() {
+  if (held) { held.since = performance.now(); return; }
+  let lastY = NaN;
+  let still = 0;
+  const since = performance.now();
+  held = { since, done: null };
+  held.done = new Promise((resolve) => {
+    const check = () => {
+      still = window.scrollY === lastY ? still + 1 : 0;
+      lastY = window.scrollY;
+      const now = performance.now();
+      if ((still >= 5 && now - held.since > 120) || now - since > 3000) {
+        held = null;
+        resolve();
+        fillView();
+        return;
+      }
+      requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  });
+}
+
+// ---------------------------------------------------------------- background
+
+async function pump(id) {
+  while (id === job && hidden) {
     await nextTask();
-    if (id !== job) return;
+    if (held) await held.done;
+    if (id !== job || !hidden) return;
     const started = performance.now();
-    revealCount(perSlice);
-    void root.offsetHeight; // lay the slice out now, inside this task's budget
+    fillView();
+    const from = frontier;
+    keepPlace(() => showRange(from, Math.min(runEnd(from), from + perSlice)));
     const took = Math.max(1, performance.now() - started);
     // Grows slowly: a run of cheap blocks must not make the next slice huge.
     perSlice = Math.max(32, Math.min(2 * perSlice, 1024, Math.round((perSlice * REVEAL_SLICE_MS) / took)));
   }
 }
 
-// Ends the build: the blocks down to page offset `y` plus a screenful are
-// shown at once, the rest in the background. The caller scrolls afterwards.
-export function finishBuild(y = 0, root = doc()) {
+let scrollQueued = false;
+function onScroll() {
+  if (!hidden || scrollQueued || held) return;
+  scrollQueued = true;
+  requestAnimationFrame(() => { scrollQueued = false; fillView(); });
+}
+
+// Where the reader is: the block at the top of the view and how far into it.
+export function readingPlace(root = doc()) {
+  if (!root || isBuilding(root) || !root.firstElementChild || window.scrollY <= 0) return null;
+  if (queue.length && queue[0].parentElement === root && hidden) {
+    const i = blockAtViewY(0);
+    if (shown[i]) return { index: i, offset: -queue[i].getBoundingClientRect().top };
+    return { index: i, offset: 0 };
+  }
+  const blocks = root.children;
+  let lo = 0;
+  let hi = blocks.length - 1;
+  let found = 0;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    if (blocks[mid].getBoundingClientRect().bottom > 0) { found = mid; hi = mid - 1; } else lo = mid + 1;
+  }
+  return { index: found, offset: -blocks[found].getBoundingClientRect().top };
+}
+
+// Ends the build: the blocks at `place` (from readingPlace, or the top) and a
+// screenful or two around it are shown at once, the rest in the background;
+// the view is put back on that place.
+export function finishBuild(place = null, root = doc()) {
   const id = ++job;
+  forget();
+  rootEl = root;
   queue = Array.from(root.children);
-  next = 0;
-  if (queue.length) root.classList.add(PARTIAL);
+  shown = new Uint8Array(queue.length);
+  hidden = queue.length;
   root.classList.remove(BUILDING);
   $('#toc')?.classList.remove(BUILDING);
-  revealToY(y + 2 * window.innerHeight, root);
-  pump(id, root);
+  if (!queue.length) return;
+  root.classList.add(PARTIAL);
+  document.documentElement.style.overflowAnchor = 'none';
+  estimateAll(root);
+  scale = 1;
+  const at = place ? Math.min(place.index, queue.length - 1) : 0;
+  const start = Math.max(0, at - 2);
+  fillFrom(start, 3 * window.innerHeight);
+  if (hidden) {
+    let end = start;
+    while (shown[end]) end++;
+    calibrate(start, end);
+    placeGaps(0, queue.length);
+  }
+  if (place) scrollToBlock(at, place.offset);
+  if (hidden) pump(id);
 }
 
-// Shows every block up to and including el's top-level block, and a screenful
-// after it, so that el can be scrolled to the top of the view.
+// Brings the reader back to a place taken by readingPlace before the document
+// was replaced by a new version of itself.
+export function returnTo(place) {
+  if (!place || !queue.length) return;
+  const at = Math.min(place.index, queue.length - 1);
+  if (hidden) {
+    showRange(Math.max(0, at - 2), at);
+    fillFrom(at, 3 * window.innerHeight);
+  }
+  scrollToBlock(at, place.offset);
+}
+
+function scrollToBlock(i, offset) {
+  const html = document.documentElement;
+  const before = html.style.scrollBehavior;
+  html.style.scrollBehavior = 'auto';
+  window.scrollTo(0, queue[i].getBoundingClientRect().top + window.scrollY + offset);
+  html.style.scrollBehavior = before;
+}
+
+// Shows el's top-level block and a screenful around it, so that el can be
+// scrolled to anywhere in the view.
 export function revealThrough(el, root = doc()) {
-  if (next >= queue.length || !el) return;
+  if (!hidden || !el || root !== rootEl) return;
   const top = topBlockOf(el, root);
-  if (!top || top.classList.contains(SHOWN)) return;
-  const at = queue.indexOf(top, next);
+  if (!top) return;
+  const at = queue.indexOf(top);
   if (at < 0) return;
-  revealCount(at + 1 - next);
-  revealToY(top.getBoundingClientRect().bottom + window.scrollY + window.innerHeight, root);
+  const view = window.innerHeight;
+  showRange(Math.max(0, at - 8), at);
+  fillFrom(at, 2 * view);
+  if (hidden) holdUntilScrollRests();
 }
 
-// Makes sure the document is laid out down to page offset y.
+// Makes sure what stands at page offset y and a screen below it is shown.
 export function revealTo(y, root = doc()) {
-  if (next < queue.length) revealToY(y + window.innerHeight, root);
+  if (!hidden || root !== rootEl) return;
+  const k = blockAtViewY(y - window.scrollY);
+  fillFrom(Math.max(0, k - 1), 3 * window.innerHeight);
+}
+
+// Shows the blocks between two nodes (a selection being copied).
+function revealBetween(a, b, root) {
+  const first = queue.indexOf(topBlockOf(a, root));
+  const last = queue.indexOf(topBlockOf(b, root));
+  if (first < 0 && last < 0) return;
+  keepPlace(() => showRange(first < 0 ? 0 : first, last < 0 ? queue.length : last + 1));
 }
 
 export function revealAll() {
-  revealCount(queue.length);
+  if (hidden) keepPlace(() => showRange(0, queue.length));
 }
 
 // Whether every block of the last render is shown.
 export function allRevealed() {
-  return next >= queue.length;
+  return hidden === 0;
 }
 
 // How far the background showing has come, for the benchmarks.
 export function revealProgress() {
-  return { shown: next, total: queue.length, perSlice };
+  return { shown: queue.length - hidden, total: queue.length, perSlice, gaps: gaps.size };
 }
 
 export function initReveal() {
-  // A selection copied while blocks are still hidden would leave them out.
-  document.addEventListener('copy', revealAll, true);
+  // The copy of a selection reaching over blocks not shown would leave them
+  // out: the engine copies what is laid out.
+  document.addEventListener('copy', () => {
+    const sel = window.getSelection();
+    if (!hidden || !sel || !sel.rangeCount || !rootEl) return;
+    const range = sel.getRangeAt(0);
+    if (!rootEl.contains(range.commonAncestorContainer) && !range.commonAncestorContainer.contains(rootEl)) return;
+    revealBetween(range.startContainer, range.endContainer, rootEl);
+  }, true);
+  window.addEventListener('scroll', onScroll, { passive: true });
 }

@@ -26,6 +26,26 @@ const renderNow = (page, md, after = () => null) => page.evaluate(async ([text, 
   return (0, eval)(then)(mods);
 }, [md, `(${after})`]);
 
+// Blocks of unlike heights, so that the expected heights of blocks not shown
+// yet are off and the view must be held steady while they arrive.
+function unevenBlocks(count, tag = 'b') {
+  return Array.from({ length: count }, (_, i) => (i % 7 === 0
+    ? fence('js', Array.from({ length: (i % 5) + 1 }, (_, n) => `let ${tag}${i}_${n} = ${n};`).join('\n'))
+    : `Block ${tag}${i}: ${'word '.repeat((i * 13) % 60 + 1)}`)).join('\n\n');
+}
+
+// Waits, within the page, until every block of the last render is shown.
+async function allShown(page, timeout = 15000) {
+  await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
+  await waitInPage(page, () => window.__reveal.allRevealed(), undefined, timeout);
+}
+
+// Where the top of the element matching selector is in the view, or null.
+const topOf = (page, selector) => page.evaluate((sel) => {
+  const r = document.querySelector(sel).getBoundingClientRect();
+  return r.height > 0 ? r.top : null;
+}, selector);
+
 const plainBlocks = (page) => page.$$eval('#doc .codeblock code', (codes) => codes.filter((c) => !c.querySelector('span')).length);
 const settled = (page) => page.evaluate(async () => {
   const [C, R] = await Promise.all([import('/src/js/code.js'), import('/src/js/reveal.js')]);
@@ -52,6 +72,28 @@ test('long code is highlighted after the render, and copies exact lines before t
     assert.equal(await plainBlocks(page), 0, 'every block ends highlighted');
     const gutters = await page.$$eval('#doc .codeblock .gutter', (all) => all.every((g) => g.children.length === 12));
     assert.ok(gutters, 'every block has its line numbers from the start');
+  } finally {
+    await close();
+  }
+});
+
+test('a find during the highlighting keeps its hits in code not coloured yet; that code is coloured once the find closes', async () => {
+  const { page, close } = await open('x');
+  try {
+    await renderNow(page, longCode('a'), ({ find }) => find.runFind('a_59_3 '));
+    assert.equal(await page.textContent('#find-count'), '1/1');
+    await settled(page);
+    const held = await page.evaluate(() => {
+      const blocks = document.querySelectorAll('#doc .codeblock');
+      const last = blocks[blocks.length - 1];
+      return { mark: last.querySelector('mark.find-hit')?.textContent, plain: !last.querySelector('code span') };
+    });
+    assert.deepEqual(held, { mark: 'a_59_3 ', plain: true }, 'the hit stays marked; its block waits');
+    assert.equal(await plainBlocks(page), 1, 'every other block is coloured');
+    await page.evaluate(() => import('/src/js/find.js').then((F) => F.closeFind()));
+    await waitInPage(page, () => [...document.querySelectorAll('#doc .codeblock code')].every((c) => c.querySelector('span')));
+    const text = await page.$$eval('#doc .codeblock code', (codes) => codes.at(-1).textContent.split('\n')[3]);
+    assert.equal(text, 'const a_59_3 = compute(3, "line 3 of block 59");');
   } finally {
     await close();
   }
@@ -96,29 +138,65 @@ test('blocks beyond the first screens are shown in the background; find, anchors
     assert.equal(await page.textContent('#find-count'), '1/1');
 
     // The background work ends with everything shown.
-    await waitInPage(page, () => import('/src/js/reveal.js').then((R) => R.allRevealed()), undefined, 15000);
-    assert.equal(await page.$$eval('#doc.partial, #doc > .shown', (all) => all.length), 0, 'no marks are left');
+    await allShown(page);
+    assert.equal(await page.$$eval('#doc.partial, #doc > .shown, #doc > .gap', (all) => all.length), 0, 'no marks are left');
   } finally {
     await close();
   }
 });
 
-test('the contents entry of a heading not shown yet scrolls to it', async () => {
-  const paragraphs = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i}.`).join('\n\n');
+test('the contents entry of a heading far ahead shows only the blocks around it, and the heading stays put as the rest arrives', async () => {
+  const blocks = unevenBlocks(1500);
   const { page, close } = await open('x', { viewport: { width: 1200, height: 700 } });
   try {
+    for (const behavior of ['auto', 'smooth']) {
+      await page.evaluate((b) => {
+        window.scrollTo({ top: 0, behavior: 'instant' });
+        document.documentElement.style.scrollBehavior = b;
+      }, behavior);
+      const at = await renderNow(page, `## Start\n\n${blocks}\n\n## Far away\n\n${blocks}`, () => {
+        const later = !document.querySelector('#doc > h2:last-of-type').classList.contains('shown');
+        const span = document.documentElement.scrollHeight;
+        document.querySelector('#toc li:last-child a').click();
+        return { later, span, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
+      });
+      assert.ok(at.later, `${behavior}: the heading was not shown yet when its entry was clicked`);
+      assert.ok(at.shown < at.total / 4, `${behavior}: only the blocks around the heading are shown (${at.shown} of ${at.total})`);
+      await waitInPage(page, () => {
+        const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
+        return r.height > 0 && Math.abs(r.top - 72) < 2;
+      });
+      await waitInPage(page, () => document.querySelector('#toc li:last-child a').classList.contains('active'));
+      await allShown(page);
+      const top = await topOf(page, '#doc > h2:last-of-type');
+      assert.ok(Math.abs(top - 72) < 2, `${behavior}: the heading stayed under the header while the blocks above it arrived (at ${top})`);
+      const span = await page.evaluate(() => document.documentElement.scrollHeight);
+      assert.ok(at.span > span / 2 && at.span < span * 2, `${behavior}: the page spans the whole document from the start (${at.span} of ${span} px)`);
+    }
+  } finally {
+    await close();
+  }
+});
+
+test('a scroll into a part not shown yet shows what is there, and keeps it in view as the rest arrives', async () => {
+  const { page, close } = await open('x', { viewport: { width: 1000, height: 700 } });
+  try {
     await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
-    const wasLater = await renderNow(page, `## Start\n\n${paragraphs}\n\n## Far away\n\n${paragraphs}`, () => {
-      const later = !document.querySelector('#doc > h2:last-of-type').classList.contains('shown');
-      document.querySelector('#toc li:last-child a').click();
-      return later;
+    await renderNow(page, unevenBlocks(3000), () => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
+    const reached = await waitInPage(page, () => {
+      const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+      const block = el && el.closest('#doc > *');
+      return block && !block.classList.contains('gap') && block.classList.contains('shown') ? block.textContent.slice(0, 20) : null;
+    }).then((handle) => handle.jsonValue());
+    assert.ok(reached, 'a block, not a gap, fills the middle of the view');
+    const mark = await page.evaluate(() => {
+      const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#doc > *');
+      el.id = 'held-in-view';
+      return el.getBoundingClientRect().top;
     });
-    assert.ok(wasLater, 'the heading was not shown yet when its entry was clicked');
-    await waitInPage(page, () => {
-      const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
-      return r.height > 0 && Math.abs(r.top - 72) < 2;
-    });
-    await waitInPage(page, () => document.querySelector('#toc li:last-child a').classList.contains('active'));
+    await allShown(page);
+    const top = await topOf(page, '#held-in-view');
+    assert.ok(Math.abs(top - mark) < 2, `the block in view stayed where it was (${mark} → ${top})`);
   } finally {
     await close();
   }
