@@ -40,11 +40,19 @@ export async function enhanceInPage(n) {
 
 // A whole render, then its background work (highlighting, showing the rest of
 // a long document), so that what follows measures the settled document.
+// Renders the open document again and waits for its highlighting; the blocks
+// shown in the background may still be coming (see `allShown`).
 export async function settledRender() {
-  const [P, C, R] = await Promise.all(['pipeline', 'code', 'reveal'].map((m) => import(`./js/${m}.js`)));
+  const [P, C] = await Promise.all(['pipeline', 'code'].map((m) => import(`./js/${m}.js`)));
   await P.render();
   await C.highlightingDone();
-  while (!R.allRevealed()) await new Promise((r) => setTimeout(r, 20));
+}
+
+// Whether every block of the last render is shown; polled from outside, as on
+// a long document that takes longer than a script may run.
+export async function allShown() {
+  const R = await import('./js/reveal.js');
+  return R.allRevealed();
 }
 
 // runFind and clearFind for query, n times, against a plain lower-cased

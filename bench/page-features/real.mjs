@@ -3,7 +3,7 @@
 // real X mouse clicks (xdotool). Same figures and references as run.mjs, minus
 // the long-task watch, which WebKit does not offer.
 //   TALLOWEN_BIN=… [TALLOWEN_PAGE_DIR=src] node bench/page-features/real.mjs [units...]
-import { settledRender } from './in-page.mjs';
+import { settledRender, allShown } from './in-page.mjs';
 import { desktop, waitFor, TITLE_SUFFIX } from '../../tests/e2e/harness.mjs';
 import { measure, documentFor } from './measure.mjs';
 
@@ -40,7 +40,10 @@ async function benchOne(units) {
         await d.x('xdotool', shift ? [...args, 'keydown', 'shift', 'click', '1', 'keyup', 'shift'] : [...args, 'click', '1']);
       },
       runs: units > 3 ? 3 : RUNS,
-      rerender: () => run(settledRender),
+      rerender: async () => {
+        await run(settledRender);
+        await waitFor(() => run(allShown), { timeout: 900000, interval: 500, what: 'every block shown' });
+      },
     });
   } finally {
     await teardown();

@@ -10,7 +10,7 @@
 //   node bench/page-features/run.mjs [units...]     (default: 1 10)
 import { readFileSync } from 'node:fs';
 import { startServer, launchBrowser, openReader, waitInPage } from '../../tests/page/harness.mjs';
-import { fmt, settledRender } from './in-page.mjs';
+import { fmt, settledRender, allShown } from './in-page.mjs';
 import { measure, documentFor } from './measure.mjs';
 
 const RUNS = 5;
@@ -48,7 +48,10 @@ async function benchOne(browser, server, units) {
     click: (at, shift) => page.mouse.click(at.x, at.y, shift ? { modifiers: ['Shift'] } : undefined),
     runs: units > 3 ? 3 : RUNS,
     longest: () => takeLongest(page),
-    rerender: () => page.evaluate(settledRender),
+    rerender: async () => {
+      await page.evaluate(settledRender);
+      while (!(await page.evaluate(allShown))) await new Promise((ok) => setTimeout(ok, 500));
+    },
   });
   await reader.close();
 }

@@ -107,11 +107,33 @@ function buildBlock(text, lang, tip, plain) {
 // The highlighting still owed to the blocks of the last enhanceCode.
 let owed = null;
 
+// Blocks holding find hits wait for the find to close: colouring them would
+// take the hits' marks out of the code.
+let waiting = [];
+
 function highlightOne(job, entry) {
   if (entry.done) return;
   entry.done = true;
-  entry.code.innerHTML = highlighted(entry.text, entry.lang);
   if (job.observer) job.observer.unobserve(entry.block);
+  if (entry.code.querySelector('mark')) {
+    waiting.push(entry);
+    return;
+  }
+  entry.code.innerHTML = highlighted(entry.text, entry.lang);
+}
+
+// Highlights, from the next task on, the blocks that waited for a find.
+export function resumeHighlighting() {
+  const entries = waiting.filter((entry) => entry.code.isConnected);
+  waiting = [];
+  if (!entries.length) return;
+  for (const entry of entries) entry.done = false;
+  if (owed) {
+    owed.entries.push(...entries);
+    return;
+  }
+  owe(entries);
+  startHighlighting();
 }
 
 function nextOwed(job) {
@@ -166,11 +188,11 @@ export function startHighlighting() {
 }
 
 function dropOwed() {
+  waiting = [];
   if (owed) settle(owed);
 }
 
-// Highlights every block still owed, now: find must see the final tree, whose
-// token colouring splits the text it searches.
+// Highlights every block still owed, now.
 export function finishHighlighting() {
   const job = owed;
   if (!job) return;

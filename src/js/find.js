@@ -2,7 +2,7 @@
 // with wrap-around. It searches what the reader sees, not the Markdown source.
 import { state, $, $$ } from './state.js';
 import { revealThrough } from './reveal.js';
-import { finishHighlighting } from './code.js';
+import { resumeHighlighting } from './code.js';
 
 export const FIND_LIMIT = 3000;
 const TYPING_DELAY_MS = 130;
@@ -114,7 +114,6 @@ export function scrollToHit(i) {
 export function runFind(query) {
   clearFind();
   if (!query) { updateFindCount(); return; }
-  finishHighlighting();
   const cs = findState.caseSensitive;
   const needle = cs ? query : query.toLowerCase();
   // Find first, then split: walking and changing the tree at once would
@@ -153,6 +152,7 @@ export function clearFind() {
     parents.add(parent);
   }
   for (const parent of parents) parent.normalize();
+  resumeHighlighting();
 }
 
 export function gotoHit(delta) {
