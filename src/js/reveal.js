@@ -18,6 +18,7 @@ const SHOWN = 'shown';       // on a top-level block of a partly shown #doc
 const GAP = 'gap';           // a stand-in for a run of blocks not shown yet
 
 let queue = [];              // top-level blocks in document order
+let indexOfBlock = new Map(); // block → its index in queue
 let shown = new Uint8Array(0);
 let rough = new Float64Array(0); // expected heights before calibration
 let scale = 1;               // calibrates `rough` against the first blocks shown
@@ -51,6 +52,7 @@ function forget() {
   for (const gap of gaps.values()) gap.remove();
   gaps.clear();
   queue = [];
+  indexOfBlock = new Map();
   shown = new Uint8Array(0);
   hidden = 0;
   frontier = 0;
@@ -197,6 +199,18 @@ function blockAtViewY(y) {
     if (offset < 0) return k;
   }
   return end - 1;
+}
+
+// The top of el in the view; for an element in a block not shown yet, where
+// that block is expected to be. Null when el is not laid out for another reason.
+export function topInView(el) {
+  const rects = el.getClientRects();
+  if (rects.length) return rects[0].top;
+  if (!hidden || !rootEl) return null;
+  const i = indexOfBlock.get(topBlockOf(el, rootEl)) ?? -1;
+  if (i < 0 || shown[i]) return null;
+  const start = runStart(i);
+  return gaps.get(start).getBoundingClientRect().top + expected(start, i);
 }
 
 // The first shown block in view, with its offset, to hold the view steady by.
@@ -357,6 +371,7 @@ export function finishBuild(place = null, root = doc()) {
   forget();
   rootEl = root;
   queue = Array.from(root.children);
+  indexOfBlock = new Map(queue.map((block, i) => [block, i]));
   shown = new Uint8Array(queue.length);
   hidden = queue.length;
   root.classList.remove(BUILDING);
@@ -405,7 +420,7 @@ export function revealThrough(el, root = doc()) {
   if (!hidden || !el || root !== rootEl) return;
   const top = topBlockOf(el, root);
   if (!top) return;
-  const at = queue.indexOf(top);
+  const at = indexOfBlock.get(top) ?? -1;
   if (at < 0) return;
   const view = window.innerHeight;
   showRange(Math.max(0, at - 8), at);
@@ -422,8 +437,8 @@ export function revealTo(y, root = doc()) {
 
 // Shows the blocks between two nodes (a selection being copied).
 function revealBetween(a, b, root) {
-  const first = queue.indexOf(topBlockOf(a, root));
-  const last = queue.indexOf(topBlockOf(b, root));
+  const first = indexOfBlock.get(topBlockOf(a, root)) ?? -1;
+  const last = indexOfBlock.get(topBlockOf(b, root)) ?? -1;
   if (first < 0 && last < 0) return;
   keepPlace(() => showRange(first < 0 ? 0 : first, last < 0 ? queue.length : last + 1));
 }

@@ -1,7 +1,7 @@
 // The table of contents: one entry per h2/h3, and the entry of the reading
 // position highlighted as the page scrolls.
 import { $, $$ } from './state.js';
-import { revealThrough } from './reveal.js';
+import { revealThrough, topInView } from './reveal.js';
 
 const ACTIVE_LINE_PX = 120;
 
@@ -52,15 +52,15 @@ export function buildToc() {
 // Index of the last heading whose top lies above the active line, or -1.
 // Headings sit in document order, so their tops only grow: a binary search
 // keeps each frame to a handful of layout reads on documents with thousands.
-// A heading not shown yet (js/reveal.js) lies below everything that is.
+// A heading not shown yet (js/reveal.js) counts where it is expected to be.
 function lastAboveLine() {
   let lo = 0;
   let hi = headings.length - 1;
   let found = -1;
   while (lo <= hi) {
     const mid = (lo + hi) >> 1;
-    const rects = headings[mid].getClientRects();
-    if (rects.length && rects[0].top < ACTIVE_LINE_PX) { found = mid; lo = mid + 1; } else hi = mid - 1;
+    const top = topInView(headings[mid]);
+    if (top !== null && top < ACTIVE_LINE_PX) { found = mid; lo = mid + 1; } else hi = mid - 1;
   }
   return found;
 }

@@ -19,7 +19,7 @@ function longCode(tag, blocks = 60) {
 // what the render itself leaves behind, whatever the machine's speed. `after`
 // runs synchronously (an import would let slices run) with the modules at hand.
 const renderNow = (page, md, after = () => null) => page.evaluate(async ([text, then]) => {
-  const names = ['state', 'pipeline', 'code', 'find'];
+  const names = ['state', 'pipeline', 'code', 'find', 'toc', 'reveal'];
   const mods = Object.fromEntries(await Promise.all(names.map(async (n) => [n, await import(`/src/js/${n}.js`)])));
   mods.state.state.src = text;
   await mods.pipeline.render();
@@ -146,7 +146,7 @@ test('blocks beyond the first screens are shown in the background; find, anchors
 });
 
 test('the contents entry of a heading far ahead shows only the blocks around it, and the heading stays put as the rest arrives', async () => {
-  const blocks = unevenBlocks(1500);
+  const blocks = unevenBlocks(1000);
   const { page, close } = await open('x', { viewport: { width: 1200, height: 700 } });
   try {
     for (const behavior of ['auto', 'smooth']) {
@@ -154,12 +154,22 @@ test('the contents entry of a heading far ahead shows only the blocks around it,
         window.scrollTo({ top: 0, behavior: 'instant' });
         document.documentElement.style.scrollBehavior = b;
       }, behavior);
-      const at = await renderNow(page, `## Start\n\n${blocks}\n\n## Far away\n\n${blocks}`, () => {
-        const later = !document.querySelector('#doc > h2:last-of-type').classList.contains('shown');
+      const at = await renderNow(page, `## Start\n\n${blocks}\n\n## Midway\n\n${blocks}\n\n## Far away\n\n${blocks}`, ({ toc, reveal }) => {
+        const far = document.querySelector('#doc > h2:last-of-type');
+        const later = !far.classList.contains('shown');
         const span = document.documentElement.scrollHeight;
-        document.querySelector('#toc li:last-child a').click();
-        return { later, span, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
+        const last = document.querySelector('#toc li:last-child a');
+        // With the view at the heading and the headings before it still in
+        // gaps, the contents follow the view, not only what is shown.
+        reveal.revealThrough(far);
+        far.scrollIntoView({ behavior: 'instant', block: 'start' });
+        toc.updateActive();
+        const activeAmidGaps = last.classList.contains('active') && document.querySelectorAll('#doc > .gap').length > 0;
+        window.scrollTo({ top: 0, behavior: 'instant' });
+        last.click();
+        return { later, span, activeAmidGaps, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
       });
+      assert.equal(at.activeAmidGaps, true, 'the entry of the heading in view is active while gaps remain above it');
       assert.ok(at.later, `${behavior}: the heading was not shown yet when its entry was clicked`);
       assert.ok(at.shown < at.total / 4, `${behavior}: only the blocks around the heading are shown (${at.shown} of ${at.total})`);
       await waitInPage(page, () => {
