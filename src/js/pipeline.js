@@ -267,9 +267,6 @@ export async function render() {
   const pending = toHtml();
   warmUp(state.src);
   const html = await pending;
-  // The answer of a long document took its own while to arrive and decode;
-  // setting it is the next long step, so the window answers input in between.
-  await nextTask();
   if (!current()) return;
   lap('toHtml');
   const doc = $('#doc');
@@ -280,8 +277,6 @@ export async function render() {
   try {
     doc.innerHTML = html;
     lap('setHtml');
-    await nextTask();
-    if (!current()) return;
     enhanceCode();
     lap('enhanceCode');
     await renderMath();

@@ -56,9 +56,16 @@ function forget() {
   shown = new Uint8Array(0);
   hidden = 0;
   frontier = 0;
-  // Scroll anchoring would move the view a second time for what keepPlace
-  // already corrects; the page manages its place itself while blocks appear.
-  document.documentElement.style.overflowAnchor = '';
+  nativeAnchoring(true);
+}
+
+// The engine's own scroll anchoring would move the view a second time for
+// what keepPlace corrects, and at its own moment; while blocks appear the page
+// holds its place itself. Off on the scroller and on everything it could
+// choose as an anchor.
+function nativeAnchoring(on) {
+  const value = on ? '' : 'none';
+  for (const el of [document.documentElement, document.body, rootEl]) if (el) el.style.overflowAnchor = value;
 }
 
 export function isBuilding(root = doc()) {
@@ -164,7 +171,7 @@ function allShown() {
   for (const block of queue) block.classList.remove(SHOWN);
   for (const gap of gaps.values()) gap.remove();
   gaps.clear();
-  document.documentElement.style.overflowAnchor = '';
+  nativeAnchoring(true);
 }
 
 // ---------------------------------------------------------------- positions
@@ -193,7 +200,9 @@ function blockAtViewY(y) {
   if (shown[i]) return i;
   const start = runStart(i);
   const end = runEnd(i);
-  let offset = y - gaps.get(start).getBoundingClientRect().top;
+  const gap = gaps.get(start);
+  if (!gap) return start;
+  let offset = y - gap.getBoundingClientRect().top;
   for (let k = start; k < end; k++) {
     offset -= rough[k] * scale;
     if (offset < 0) return k;
@@ -210,7 +219,8 @@ export function topInView(el) {
   const i = indexOfBlock.get(topBlockOf(el, rootEl)) ?? -1;
   if (i < 0 || shown[i]) return null;
   const start = runStart(i);
-  return gaps.get(start).getBoundingClientRect().top + expected(start, i);
+  const gap = gaps.get(start);
+  return gap ? gap.getBoundingClientRect().top + expected(start, i) : null;
 }
 
 // The first shown block in view, with its offset, to hold the view steady by.
@@ -344,13 +354,15 @@ function onScroll() {
   requestAnimationFrame(() => { scrollQueued = false; fillView(); });
 }
 
-// Where the reader is: the block at the top of the view and how far into it.
+// Where the reader is: the block at the top of the view, how far into it, and
+// the scroll position itself.
 export function readingPlace(root = doc()) {
   if (!root || isBuilding(root) || !root.firstElementChild || window.scrollY <= 0) return null;
+  const y = window.scrollY;
   if (queue.length && queue[0].parentElement === root && hidden) {
     const i = blockAtViewY(0);
-    if (shown[i]) return { index: i, offset: -queue[i].getBoundingClientRect().top };
-    return { index: i, offset: 0 };
+    if (shown[i]) return { index: i, offset: -queue[i].getBoundingClientRect().top, y };
+    return { index: i, offset: 0, y };
   }
   const blocks = root.children;
   let lo = 0;
@@ -360,7 +372,29 @@ export function readingPlace(root = doc()) {
     const mid = (lo + hi) >> 1;
     if (blocks[mid].getBoundingClientRect().bottom > 0) { found = mid; hi = mid - 1; } else lo = mid + 1;
   }
-  return { index: found, offset: -blocks[found].getBoundingClientRect().top };
+  return { index: found, offset: -blocks[found].getBoundingClientRect().top, y };
+}
+
+// Where the blocks shown around a place returned to begin. Near the top of the
+// document, everything above it is shown with it: few blocks, and then the
+// scroll position itself is the place, as exact as it was taken. Further
+// down, blocks above are still in gaps of expected height, and the place is
+// the block and the offset into it.
+const SHOWN_ABOVE_AT_ONCE = 600;
+
+function firstShownFor(at) {
+  return at <= SHOWN_ABOVE_AT_ONCE ? 0 : at - 2;
+}
+
+function scrollToPlace(at, place) {
+  const html = document.documentElement;
+  const before = html.style.scrollBehavior;
+  html.style.scrollBehavior = 'auto';
+  const y = at <= SHOWN_ABOVE_AT_ONCE
+    ? place.y
+    : queue[at].getBoundingClientRect().top + window.scrollY + place.offset;
+  window.scrollTo(0, y);
+  html.style.scrollBehavior = before;
 }
 
 // Ends the build: the blocks at `place` (from readingPlace, or the top) and a
@@ -377,41 +411,28 @@ export function finishBuild(place = null, root = doc()) {
   root.classList.remove(BUILDING);
   $('#toc')?.classList.remove(BUILDING);
   if (!queue.length) return;
+  if (queue.length <= SHOWN_ABOVE_AT_ONCE) {
+    // A short document is shown whole: it lays out in a moment.
+    hidden = 0;
+    if (place) scrollToPlace(Math.min(place.index, queue.length - 1), place);
+    return;
+  }
   root.classList.add(PARTIAL);
-  document.documentElement.style.overflowAnchor = 'none';
+  nativeAnchoring(false);
   estimateAll(root);
   scale = 1;
   const at = place ? Math.min(place.index, queue.length - 1) : 0;
-  const start = Math.max(0, at - 2);
-  fillFrom(start, 3 * window.innerHeight);
+  const start = firstShownFor(at);
+  showRange(start, at);
+  fillFrom(at, 3 * window.innerHeight);
   if (hidden) {
     let end = start;
     while (shown[end]) end++;
     calibrate(start, end);
     placeGaps(0, queue.length);
   }
-  if (place) scrollToBlock(at, place.offset);
+  if (place) scrollToPlace(at, place);
   if (hidden) pump(id);
-}
-
-// Brings the reader back to a place taken by readingPlace before the document
-// was replaced by a new version of itself.
-export function returnTo(place) {
-  if (!place || !queue.length) return;
-  const at = Math.min(place.index, queue.length - 1);
-  if (hidden) {
-    showRange(Math.max(0, at - 2), at);
-    fillFrom(at, 3 * window.innerHeight);
-  }
-  scrollToBlock(at, place.offset);
-}
-
-function scrollToBlock(i, offset) {
-  const html = document.documentElement;
-  const before = html.style.scrollBehavior;
-  html.style.scrollBehavior = 'auto';
-  window.scrollTo(0, queue[i].getBoundingClientRect().top + window.scrollY + offset);
-  html.style.scrollBehavior = before;
 }
 
 // Shows el's top-level block and a screenful around it, so that el can be

@@ -5,8 +5,7 @@ import { state, $ } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
 import { hasHost, invoke } from './host.js';
-import { openPath } from './pipeline.js';
-import { readingPlace, returnTo } from './reveal.js';
+import { openPath, jumpTo } from './pipeline.js';
 
 const POLL_MS = 2000;
 
@@ -108,16 +107,15 @@ async function refresh() {
   const path = state.path;
   hideFileBar();
   // Read after hiding: where the engine anchors scrolling, the bar's own height
-  // went into the scroll position while it was shown. A block and an offset,
-  // not a height: the new version's blocks not shown yet have expected heights.
-  const place = readingPlace();
+  // went into scrollY while it was shown.
+  const y = window.scrollY;
   // The old baseline must not poll while the new content is read and rendered,
   // or the very change being loaded would be announced again. A successful
   // open restarts the watch itself.
   stopWatch();
   try {
     await openPath(path);
-    returnTo(place);
+    jumpTo(y);
   } catch (err) {
     toast(t('refreshFail', { e: err && err.message !== undefined ? err.message : err }));
     startWatch();

@@ -216,6 +216,8 @@ test('a theme change keeps the reading position of a long document', async () =>
   const paragraphs = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i}.`).join('\n\n');
   const { page, close } = await open(paragraphs);
   try {
+    // The reader's place is a pixel only once nothing above it is still to come.
+    await allShown(page);
     await page.evaluate(() => import('/src/js/pipeline.js').then((P) => P.jumpTo(20000)));
     await waitInPage(page, () => window.scrollY === 20000);
     const before = await page.textContent('#meta');

@@ -138,6 +138,9 @@ test('Refresh reloads the new text at the same scroll position and restarts from
   const long = (tag) => `# Long\n\n${Array.from({ length: 200 }, (_, i) => `${tag} paragraph ${i}`).join('\n\n')}`;
   const { page, close } = await readerWithDoc({ [A]: long('old') });
   try {
+    // The reader's place is a pixel only once nothing above it is still to come.
+    await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
+    await waitInPage(page, () => window.__reveal.allRevealed(), undefined, 15000);
     await page.evaluate(() => window.scrollTo({ top: 1500, behavior: 'instant' }));
     await waitInPage(page, () => window.scrollY === 1500);
     await save(page, A, long('new'), 2000);
