@@ -272,7 +272,10 @@ class Desktop {
   }
 
   // Closes a window the way a user does (WM_DELETE_WINDOW through the WM).
-  async closeWindow(id) { await this.x('xdotool', ['windowclose', id], { allowFail: true }); }
+  // Asks the window manager to close it, which sends WM_DELETE_WINDOW as a
+  // title-bar close does. (xdotool windowclose destroys the X window under the
+  // client instead, and the client's next request on it is a fatal X error.)
+  async closeWindow(id) { await this.x('wmctrl', ['-i', '-c', id], { allowFail: true }); }
 
   async screenshot(file) { await this.x('import', ['-window', 'root', file], { allowFail: true }); }
 
