@@ -247,6 +247,9 @@ export function updateMeta(ms) {
   $('#meta').textContent = t('meta', { n: (cjk + words).toLocaleString(), m: minutes, ms: Math.round(ms) });
 }
 
+// Characters of HTML past which setting it takes a noticeable part of a second.
+const LONG_HTML = 4 << 20;
+
 // Bumped by every render: a render overtaken by a newer one stops at its next
 // wait instead of writing over the newer document.
 let renderId = 0;
@@ -267,6 +270,11 @@ export async function render() {
   const pending = toHtml();
   warmUp(state.src);
   const html = await pending;
+  // A long document's answer took its own while to arrive and decode, and
+  // setting it and preparing its code are the next long steps: the window
+  // answers input between them. A short one goes straight through.
+  const long = html.length > LONG_HTML;
+  if (long) await nextTask();
   if (!current()) return;
   lap('toHtml');
   const doc = $('#doc');
@@ -277,6 +285,10 @@ export async function render() {
   try {
     doc.innerHTML = html;
     lap('setHtml');
+    if (long) {
+      await nextTask();
+      if (!current()) return;
+    }
     enhanceCode();
     lap('enhanceCode');
     await renderMath();

@@ -113,6 +113,37 @@ test('a new render drops the highlighting still owed to the old document', async
   }
 });
 
+// A render of a very long document hands the thread back after its answer
+// and after setting it; a newer render started at either point wins whole.
+for (const turns of [1, 2]) {
+  test(`a newer render started ${turns} task(s) into a very long one replaces it cleanly`, async () => {
+    const { page, close } = await open('x');
+    try {
+      const result = await page.evaluate(async (waitTurns) => {
+        const [S, P, T] = await Promise.all(['state', 'pipeline', 'tasks'].map((n) => import(`/src/js/${n}.js`)));
+        S.state.src = 'word '.repeat(900000);
+        const first = P.render();
+        for (let i = 0; i < waitTurns; i++) await T.nextTask();
+        S.state.src = '## Small\n\n```js\nlet a = 1;\nlet b = 2;\n```\n';
+        await Promise.all([first, P.render()]);
+        const doc = document.querySelector('#doc');
+        return {
+          text: doc.textContent.length,
+          gutters: doc.querySelectorAll('.gutter').length,
+          lines: doc.querySelectorAll('.gutter > *').length,
+          classes: doc.className,
+          toc: [...document.querySelectorAll('#toc a')].map((a) => a.textContent),
+        };
+      }, turns);
+      assert.ok(result.text < 100, `the small document is shown, ${result.text} characters`);
+      assert.deepEqual([result.gutters, result.lines, result.classes], [1, 2, '']);
+      assert.deepEqual(result.toc, ['Small']);
+    } finally {
+      await close();
+    }
+  });
+}
+
 test('blocks beyond the first screens are shown in the background; find, anchors and print reach them at once', async () => {
   const paragraphs = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i} ${i === 2999 ? 'needle' : 'hay'}.`).join('\n\n');
   const { page, close } = await open('x');
