@@ -181,17 +181,22 @@ function boxAt(i) {
   return shown[i] ? queue[i] : gaps.get(runStart(i));
 }
 
-// The first index whose box reaches below viewport offset y.
-function indexAtViewY(y) {
+// The first of count boxes in page order whose bottom reaches below viewport
+// offset y, by bisection; `none` when no box does.
+function firstReachingBelow(y, count, boxOf, none) {
   let lo = 0;
-  let hi = queue.length - 1;
-  let found = queue.length - 1;
+  let hi = count - 1;
+  let found = none;
   while (lo <= hi) {
     const mid = (lo + hi) >> 1;
-    const box = boxAt(mid);
+    const box = boxOf(mid);
     if (box && box.getBoundingClientRect().bottom > y) { found = mid; hi = mid - 1; } else lo = mid + 1;
   }
   return found;
+}
+
+function indexAtViewY(y) {
+  return firstReachingBelow(y, queue.length, boxAt, queue.length - 1);
 }
 
 // The block at viewport offset y; inside a gap, the block expected there.
@@ -365,13 +370,7 @@ export function readingPlace(root = doc()) {
     return { index: i, offset: 0, y };
   }
   const blocks = root.children;
-  let lo = 0;
-  let hi = blocks.length - 1;
-  let found = 0;
-  while (lo <= hi) {
-    const mid = (lo + hi) >> 1;
-    if (blocks[mid].getBoundingClientRect().bottom > 0) { found = mid; hi = mid - 1; } else lo = mid + 1;
-  }
+  const found = firstReachingBelow(0, blocks.length, (i) => blocks[i], 0);
   return { index: found, offset: -blocks[found].getBoundingClientRect().top, y };
 }
 
