@@ -271,10 +271,10 @@ class Desktop {
     return (await this.x('xdotool', ['getactivewindow'], { allowFail: true })).stdout.trim();
   }
 
-  // Closes a window the way a user does (WM_DELETE_WINDOW through the WM).
-  // Asks the window manager to close it, which sends WM_DELETE_WINDOW as a
-  // title-bar close does. (xdotool windowclose destroys the X window under the
-  // client instead, and the client's next request on it is a fatal X error.)
+  // Closes a window the way a user does: the window manager sends it
+  // WM_DELETE_WINDOW, as for a title-bar close. (xdotool windowclose would
+  // destroy the X window under the client, and the client's next request on it
+  // would be a fatal X error.)
   async closeWindow(id) { await this.x('wmctrl', ['-i', '-c', id], { allowFail: true }); }
 
   async screenshot(file) { await this.x('import', ['-window', 'root', file], { allowFail: true }); }
