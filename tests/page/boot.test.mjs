@@ -86,10 +86,15 @@ test('boot resets zoom to 16 and Ctrl/Cmd +, -, 0 step it within 12..24', async 
 });
 
 test('Ctrl+O opens the page file chooser even under the host, and Ctrl+F reaches find', async () => {
-  const { page, close } = await open({ host: { files: FILES } });
+  const messages = [];
+  const { page, close } = await open({ host: { files: FILES }, beforeLoad: consoleOf(messages) });
   try {
     await shown(page);
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+o')]);
+    // The engine says in the console why it refused a chooser (no user activation, say).
+    const chooserOpens = page.waitForEvent('filechooser').catch((e) => {
+      throw new Error(`${e.message}\nconsole: ${JSON.stringify(messages)}`);
+    });
+    const [chooser] = await Promise.all([chooserOpens, page.keyboard.press('Control+o')]);
     assert.ok(!(await calls(page)).includes('host:open_dialog'));
     await chooser.setFiles({ name: 'picked.md', mimeType: 'text/markdown', buffer: Buffer.from('# Picked\n\nfind me') });
     await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Picked');
