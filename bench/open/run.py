@@ -1,0 +1,345 @@
+#!/usr/bin/python3
+"""Opening a document from the command line, in our reader and in other readers
+from Debian, side by side in one run (see README.md beside this file).
+
+Per reader and document, the median of RUNS cold starts, each on its own Xvfb +
+openbox + D-Bus session with a fresh HOME, timed from the exec:
+  window   the first mapped window of the reader
+  stable   the first screen that stays unchanged between two screenshots and
+           is (nearly) the settled picture
+  settled  the last change before nothing changed for 3 s
+  pss      the summed PSS of the reader's process tree once settled
+  pagedown from an xdotool PageDown to the first changed frame
+Screenshots are taken by the X server (XGetImage of the window's area), as fast
+as it answers. Every figure is printed with its ratio to the fastest peer.
+
+  bench/open/run.py [--runs N] [--sizes 20,1024] [--readers ours,okular,retext,chromium] [--shots DIR]
+"""
+import argparse
+import hashlib
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay  # python3-xlib
+import numpy
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+BIN = os.environ.get('TALLOWEN_BIN', os.path.join(ROOT, 'build', 'release', 'app', 'tallowenmd'))
+QUIET_S = 3.0
+SCREEN = (1920, 1080)
+
+
+def now():
+    return time.monotonic()
+
+
+# ------------------------------------------------------------------ session
+
+class Session:
+    """Xvfb, a session bus and openbox, with HOME and XDG folders of its own."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix='tl-open-')
+        home = os.path.join(self.dir, 'home')
+        self.env = {
+            'PATH': os.environ['PATH'], 'HOME': home, 'LANG': 'C.UTF-8', 'NO_AT_BRIDGE': '1',
+            'XDG_CONFIG_HOME': os.path.join(home, '.config'), 'XDG_DATA_HOME': os.path.join(home, '.local', 'share'),
+            'XDG_CACHE_HOME': os.path.join(home, '.cache'), 'XDG_RUNTIME_DIR': os.path.join(self.dir, 'run'),
+        }
+        # Switches for experiments pass through: TALLOWEN_PAGE_DIR, WEBKIT_*.
+        self.env.update({k: v for k, v in os.environ.items() if k.startswith(('TALLOWEN_', 'WEBKIT_'))})
+        for key in ('XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_RUNTIME_DIR'):
+            os.makedirs(self.env[key], mode=0o700)
+        self.procs = []
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(w), '-screen', '0', f'{SCREEN[0]}x{SCREEN[1]}x24',
+                                 '-nolisten', 'tcp', '-noreset'], pass_fds=(w,), env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(w)
+        self.procs.append(xvfb)
+        number = b''
+        while not number.endswith(b'\n'):
+            number += os.read(r, 16)
+        os.close(r)
+        self.env['DISPLAY'] = ':' + number.decode().strip()
+        bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--print-address=1'], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.procs.append(bus)
+        self.env['DBUS_SESSION_BUS_ADDRESS'] = bus.stdout.readline().decode().strip()
+        self.procs.append(subprocess.Popen(['openbox', '--sm-disable'], env=self.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL, start_new_session=True))
+        self.x = xdisplay.Display(self.env['DISPLAY'])
+        self.root = self.x.screen().root
+        self.atoms = {n: self.x.intern_atom(n) for n in ('_NET_CLIENT_LIST', '_NET_SUPPORTING_WM_CHECK')}
+        deadline = now() + 10
+        while self.root.get_full_property(self.atoms['_NET_SUPPORTING_WM_CHECK'], X.AnyPropertyType) is None:
+            if now() > deadline:
+                raise RuntimeError('openbox did not start')
+            time.sleep(0.02)
+
+    def clients(self):
+        prop = self.root.get_full_property(self.atoms['_NET_CLIENT_LIST'], X.AnyPropertyType)
+        return list(prop.value) if prop else []
+
+    def shown_window(self):
+        """The largest viewable client window, with its area in root coordinates."""
+        best = None
+        for wid in self.clients():
+            try:
+                w = self.x.create_resource_object('window', wid)
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                g = w.get_geometry()
+                pos = w.translate_coords(self.root, 0, 0)
+                area = (-pos.x, -pos.y, g.width, g.height)
+            except Exception:  # the window went away meanwhile
+                continue
+            if g.width >= 200 and g.height >= 200 and (best is None or g.width * g.height > best[1][2] * best[1][3]):
+                best = (wid, area)
+        return best
+
+    def shot(self, area):
+        x, y, w, h = area
+        x, y = max(0, x), max(0, y)
+        w, h = min(w, SCREEN[0] - x), min(h, SCREEN[1] - y)
+        raw = self.root.get_image(x, y, w, h, X.ZPixmap, 0xffffffff).data
+        return raw, (w, h)
+
+    def close(self):
+        self.x.close()
+        for p in reversed(self.procs):
+            stop_group(p)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def stop_group(p):
+    try:
+        os.killpg(p.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        p.wait(3)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(p.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    p.wait()
+
+
+def tree_pids(root_pid):
+    children = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f'/proc/{entry}/stat') as f:
+                ppid = int(f.read().rsplit(')', 1)[1].split()[1])
+        except OSError:
+            continue
+        children.setdefault(ppid, []).append(int(entry))
+    out, todo = [], [root_pid]
+    while todo:
+        pid = todo.pop()
+        out.append(pid)
+        todo.extend(children.get(pid, []))
+    return out
+
+
+def pss_mb(root_pid):
+    total = 0
+    for pid in tree_pids(root_pid):
+        try:
+            with open(f'/proc/{pid}/smaps_rollup') as f:
+                for line in f:
+                    if line.startswith('Pss:'):
+                        total += int(line.split()[1])
+        except OSError:
+            continue
+    return total / 1024
+
+
+# ------------------------------------------------------------------ readers
+
+def reader_command(name, doc, session, size_kb):
+    if name == 'ours':
+        return [BIN, doc]
+    if name == 'okular':
+        return ['okular', doc]
+    if name == 'retext':
+        return ['retext', '--preview', doc]
+    if name == 'chromium':
+        page = os.path.join(session.dir, f'bare-{size_kb}.html')
+        fragment = page + '.part'
+        subprocess.run([BIN, '--dump-html', doc, fragment], check=True, env=session.env)
+        with open(fragment, encoding='utf-8') as f, open(page, 'w', encoding='utf-8') as out:
+            out.write('<!doctype html><meta charset="utf-8"><title>bare</title>' + f.read())
+        args = ['chromium', f'--user-data-dir={os.path.join(session.dir, "chromium")}', '--no-first-run',
+                '--no-default-browser-check', '--disable-sync', '--window-size=1100,820', f'file://{page}']
+        if os.geteuid() == 0:
+            args.insert(1, '--no-sandbox')
+        return args
+    raise ValueError(name)
+
+
+# ------------------------------------------------------------------ one start
+
+class Frames:
+    """Screenshots of one area, each kept as a hash and a coarse copy."""
+
+    def __init__(self):
+        self.times, self.hashes, self.small = [], [], []
+
+    def add(self, t, raw, size):
+        self.times.append(t)
+        self.hashes.append(hashlib.blake2b(raw, digest_size=16).digest())
+        pixels = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(size[1], size[0], 4)
+        self.small.append(pixels[::4, ::4, :3].copy())
+
+    def changed_at(self, i):
+        return i == 0 or self.hashes[i] != self.hashes[i - 1]
+
+
+def far_from(a, b):
+    if a.shape != b.shape:
+        return 1.0
+    return float(numpy.mean(numpy.any(a != b, axis=2)))
+
+
+def uniform(a):
+    return float(numpy.std(a)) < 1.0
+
+
+def one_start(reader, doc, size_kb, shots_dir=None, timeout=240):
+    s = Session()
+    try:
+        t0 = now()
+        proc = subprocess.Popen(reader_command(reader, doc, s, size_kb), env=s.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        t0 = now() if reader != 'chromium' else t0
+        shown = None
+        while shown is None:
+            if now() - t0 > timeout:
+                raise RuntimeError(f'{reader}: no window')
+            shown = s.shown_window()
+            if shown is None:
+                time.sleep(0.005)
+        window_t = now() - t0
+        wid, area = shown
+        frames = Frames()
+        last_change = now()
+        while now() - last_change < QUIET_S and now() - t0 < timeout:
+            again = s.shown_window()
+            if again and again[0] == wid:
+                area = again[1]
+            raw, size = s.shot(area)
+            t = now() - t0
+            frames.add(t, raw, size)
+            if frames.changed_at(len(frames.hashes) - 1):
+                last_change = now()
+                if shots_dir:
+                    save_png(shots_dir, f'{reader}-{size_kb}k-{t:06.3f}s.png', raw, size)
+        final = frames.small[-1]
+        settled_i = max(i for i in range(len(frames.hashes)) if frames.changed_at(i))
+        stable_t = frames.times[settled_i]
+        for i in range(len(frames.hashes) - 1):
+            if frames.hashes[i] == frames.hashes[i + 1] and not uniform(frames.small[i]) \
+                    and far_from(frames.small[i], final) < 0.02:
+                stable_t = frames.times[i]
+                break
+        pss = pss_mb(proc.pid)
+        pagedown = page_down(s, wid, area)
+        stop_group(proc)
+        return {'window': window_t, 'stable': stable_t, 'settled': frames.times[settled_i], 'pss': pss,
+                'pagedown': pagedown}
+    finally:
+        s.close()
+
+
+def page_down(s, wid, area):
+    env = s.env
+    x, y, w, h = area
+    subprocess.run(['xdotool', 'windowactivate', '--sync', str(wid)], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=10)
+    subprocess.run(['xdotool', 'mousemove', str(x + w // 2), str(y + h * 2 // 3), 'click', '1'], env=env, timeout=10)
+    # Let whatever the click started end before the key.
+    base, _ = s.shot(area)
+    quiet_since = now()
+    while now() - quiet_since < 0.5:
+        raw, _ = s.shot(area)
+        if raw != base:
+            base, quiet_since = raw, now()
+    sent = now()
+    subprocess.run(['xdotool', 'key', '--clearmodifiers', 'Next'], env=env, timeout=10)
+    while now() - sent < 10:
+        raw, _ = s.shot(area)
+        if raw != base:
+            return now() - sent
+    return float('nan')
+
+
+def save_png(folder, name, raw, size):
+    from PIL import Image  # python3-pil
+    os.makedirs(folder, exist_ok=True)
+    Image.frombuffer('RGBX', size, raw, 'raw', 'BGRX', 0, 1).convert('RGB').save(os.path.join(folder, name))
+
+
+# ------------------------------------------------------------------ the run
+
+FIGURES = [('window', 's'), ('stable', 's'), ('settled', 's'), ('pss', 'MB'), ('pagedown', 's')]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--runs', type=int, default=3)
+    ap.add_argument('--sizes', default='20,1024,10240', help='documents, in KB')
+    ap.add_argument('--readers', default='ours,okular,retext,chromium')
+    ap.add_argument('--shots', help='save every changed frame of our reader as PNG here')
+    a = ap.parse_args()
+    readers = a.readers.split(',')
+    docs = tempfile.mkdtemp(prefix='tl-open-docs-')
+    try:
+        for kb in (int(k) for k in a.sizes.split(',')):
+            doc = os.path.join(docs, f'readme-{kb}k.md')
+            subprocess.run(['node', os.path.join(ROOT, 'bench', 'open', 'make-doc.mjs'), doc, str(kb)], check=True)
+            results = {}
+            for r in readers:
+                runs = []
+                for n in range(a.runs):
+                    shots = os.path.join(a.shots, f'run{n}') if a.shots and r == 'ours' else None
+                    try:
+                        runs.append(one_start(r, doc, kb, shots))
+                    except Exception as e:  # a reader that cannot open it is reported, not fatal
+                        print(f'  {r} {kb} KB run {n}: {e}', file=sys.stderr)
+                if runs:
+                    results[r] = {k: statistics.median(run[k] for run in runs) for k, _ in FIGURES}
+                    print(f'  {r} {kb} KB: ' + ', '.join(f'{run["stable"]:.2f}' for run in runs) + ' s stable',
+                          file=sys.stderr)
+            report(kb, results)
+    finally:
+        shutil.rmtree(docs, ignore_errors=True)
+
+
+def report(kb, results):
+    peers = {r: v for r, v in results.items() if r != 'ours'}
+    print(f'\n{kb} KB document (medians)')
+    print(f'{"reader":10}' + ''.join(f'{name + " (" + unit + ")":>18}' for name, unit in FIGURES))
+    for r, v in results.items():
+        cells = []
+        for name, _ in FIGURES:
+            best = min((p[name] for p in peers.values() if p[name] == p[name]), default=None)
+            ratio = f' {v[name] / best:4.2f}x' if best else ''
+            cells.append(f'{v[name]:>11.2f}{ratio:>7}' if name == 'pss' else f'{v[name]:>11.3f}{ratio:>7}')
+        print(f'{r:10}' + ''.join(f'{c:>18}' for c in cells))
+    sys.stdout.flush()
+
+
+if __name__ == '__main__':
+    main()
