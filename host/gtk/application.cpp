@@ -10,6 +10,7 @@
 #include "host/gtk/byte_channel.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
+#include "host/gtk/trace.h"
 #include "host/gtk/window.h"
 #include "host/window_state.h"
 
@@ -21,12 +22,14 @@ using gtk::log_line;
 
 constexpr const char* kDataFolder = "tallowenmd";
 constexpr const char* kStateFile = ".window-state.json";
+constexpr const char* kThemeFile = ".page-theme";
 
 struct Run {
     AppSpec spec;
     GtkApplication* app = nullptr;
     WebKitWebContext* context = nullptr;
     std::unique_ptr<WindowStateStore> states;
+    std::unique_ptr<ThemeMemory> theme;
     std::unique_ptr<gtk::GtkHost> host;
     bool started = false;
     bool main_given_to_automation = false;
@@ -87,8 +90,9 @@ void on_startup(GApplication*, gpointer data) {
         gtk::register_embedded_assets();
         run.context = make_context();
         run.host = std::make_unique<gtk::GtkHost>(run.app, run.context, run.spec.on_command, run.spec.automation,
-                                                  *run.states);
+                                                  *run.states, *run.theme);
         gtk::register_app_scheme(run.context, run.host->bytes());
+        gtk::trace("web context ready");
         if (run.spec.automation) {
             webkit_web_context_set_automation_allowed(run.context, TRUE);
             g_signal_connect(run.context, "automation-started", G_CALLBACK(on_automation_started), &run);
@@ -128,15 +132,19 @@ int on_command_line(GApplication*, GApplicationCommandLine* line, gpointer data)
 }  // namespace
 
 int run_application(int argc, char** argv, AppSpec spec) {
+    gtk::trace("host start");
     if (!gtk_init_check(nullptr, nullptr)) {
         log_line("app", "building the application failed: cannot open the display");
         return 101;
     }
+    gtk::trace("gtk ready");
     Run run;
     run.spec = std::move(spec);
     run.states = std::make_unique<WindowStateStore>(std::filesystem::path(g_get_user_config_dir()) / kDataFolder /
                                                     kStateFile);
     run.states->load();
+    run.theme = std::make_unique<ThemeMemory>(std::filesystem::path(g_get_user_config_dir()) / kDataFolder / kThemeFile);
+    run.theme->load();
 
     auto flags = G_APPLICATION_HANDLES_COMMAND_LINE;
     if (run.spec.automation) flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);

@@ -12,6 +12,8 @@ namespace tl::host::gtk {
 inline constexpr std::string_view kOrigin = "tallowen://app/";
 inline constexpr const char* kScheme = "tallowen";
 inline constexpr const char* kPageUrl = "tallowen://app/index.html";
+// The same page, asked to report its start-up milestones.
+inline constexpr const char* kTimelinePageUrl = "tallowen://app/index.html?timeline";
 
 // True for a URI on the program's own origin.
 bool is_own_origin(const char* uri);

@@ -10,6 +10,7 @@
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/page_policy.h"
 #include "host/gtk/random_token.h"
+#include "host/gtk/trace.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -44,13 +45,17 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const WindowConfig& config)
     : host_(host), label_(config.label), key_(random_token()) {
     build_view();
     build_window(config);
-    if (config.background_rgba) {
-        const std::uint32_t c = *config.background_rgba;
+    const bool dark = config.dark_background_rgba && host_.opens_dark();
+    if (dark) compat::set_theme_variant(window_, "dark");
+    if (auto background = dark ? config.dark_background_rgba : config.background_rgba) {
+        const std::uint32_t c = *background;
         GdkRGBA rgba{((c >> 24) & 0xff) / 255.0, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
                      (c & 0xff) / 255.0};
         webkit_web_view_set_background_color(view_, &rgba);
     }
-    webkit_web_view_load_uri(view_, kPageUrl);
+    if (tracing()) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    webkit_web_view_load_uri(view_, tracing() ? kTimelinePageUrl : kPageUrl);
+    trace("page requested");
     if (config.visible) gtk_widget_show(window_);
 }
 
@@ -245,6 +250,7 @@ Status GtkHostWindow::set_theme(const std::optional<std::string>& theme) {
     if (auto st = check_open(); !st) return st;
     if (theme && *theme != "dark" && *theme != "light") return Status::fail("theme must be \"dark\" or \"light\"");
     compat::set_theme_variant(window_, theme ? theme->c_str() : nullptr);
+    if (theme) host_.theme_shown(*theme == "dark");
     return Status::ok();
 }
 
@@ -318,6 +324,7 @@ void GtkHostWindow::on_map(GtkWidget*, gpointer data) {
         auto* self = static_cast<GtkHostWindow*>(data);
         if (self->mapped_once_) return;
         self->mapped_once_ = true;
+        trace(("mapped " + self->label_).c_str());
         int x = 0, y = 0, w = 0, h = 0;
         gtk_window_get_position(GTK_WINDOW(self->window_), &x, &y);
         gtk_window_get_size(GTK_WINDOW(self->window_), &w, &h);
@@ -332,6 +339,11 @@ void GtkHostWindow::on_destroy(GtkWidget*, gpointer data) {
         const std::string label = self->label_;
         self->host_.window_closed(label);  // reads the geometry first, then may release self
     });
+}
+
+void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+    static const char* const names[] = {"load started", "load redirected", "load committed", "load finished"};
+    if (event >= 0 && event < 4) trace(names[event]);
 }
 
 gboolean GtkHostWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {

@@ -72,6 +72,7 @@ private:
     static void on_map(GtkWidget*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
     static void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
