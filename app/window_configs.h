@@ -1,6 +1,7 @@
 // The configurations of the program's two kinds of window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/identity.h"
@@ -10,6 +11,10 @@ namespace tl::app {
 
 inline constexpr const char* kMainLabel = "main";
 
+// The page's --bg in its two themes, opaque.
+inline constexpr std::uint32_t kLightBackground = 0xF7F9FAFFu;
+inline constexpr std::uint32_t kDarkBackground = 0x0B0F12FFu;
+
 inline host::WindowConfig main_window_config() {
     host::WindowConfig c;
     c.label = kMainLabel;
@@ -17,9 +22,12 @@ inline host::WindowConfig main_window_config() {
     c.inner_logical = {1100, 820};
     c.min_inner_logical = {640, 420};
     c.centered = true;
-    c.visible = false;  // the page reveals it once its document is drawn
+    // Shown at once, filled with the theme's background until the page draws
+    // its first screen: the page paints nothing before it has its document.
+    c.visible = true;
     c.focus_on_show = true;
-    c.background_rgba = 0xFFFFFFFFu;  // opaque white before the page paints
+    c.background_rgba = kLightBackground;
+    c.dark_background_rgba = kDarkBackground;
     return c;
 }
 

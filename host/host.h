@@ -89,7 +89,8 @@ struct WindowConfig {
     bool centered = false;
     bool visible = false;
     bool focus_on_show = true;
-    std::optional<std::uint32_t> background_rgba;  // 0xRRGGBBAA
+    std::optional<std::uint32_t> background_rgba;       // 0xRRGGBBAA
+    std::optional<std::uint32_t> dark_background_rgba;  // instead, when the window opens in the dark theme
 };
 
 class Host {

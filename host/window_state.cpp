@@ -1,15 +1,11 @@
 #include "host/window_state.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "host/replace_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <system_error>
 
 namespace tl::host {
 namespace {
@@ -60,8 +56,6 @@ json to_json(const WindowState& s) {
                 {"fullscreen", s.fullscreen}};
 }
 
-std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
-
 }  // namespace
 
 void WindowStateStore::load() {
@@ -88,40 +82,7 @@ std::string WindowStateStore::save() const {
     for (const auto& [label, s] : states_) doc[label] = to_json(s);
     const std::string text = doc.dump(2) + "\n";
 
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    if (ec) return file_.parent_path().string() + ": " + ec.message();
-
-    const std::string tmp = file_.string() + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno_text(tmp);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string err = errno_text(tmp);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // The rename must not expose a file whose data is still only in the page
-    // cache: after a crash the store would read back empty.
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        std::string err = errno_text(tmp);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        std::string err = errno_text(file_.string());
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    return {};
+    return replace_file(file_, text);
 }
 
 }  // namespace tl::host

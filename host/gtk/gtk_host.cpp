@@ -18,8 +18,13 @@ void free_work(gpointer data) { delete static_cast<Work*>(data); }
 }  // namespace
 
 GtkHost::GtkHost(GtkApplication* app, WebKitWebContext* context, CommandHandler commands, bool automation,
-                 WindowStateStore& states)
-    : app_(app), context_(context), commands_(std::move(commands)), automation_(automation), states_(states) {}
+                 WindowStateStore& states, ThemeMemory& theme)
+    : app_(app),
+      context_(context),
+      commands_(std::move(commands)),
+      automation_(automation),
+      states_(states),
+      theme_(theme) {}
 
 GtkHost::~GtkHost() = default;
 
@@ -48,6 +53,24 @@ void GtkHost::post(std::function<void()> work) {
 void GtkHost::post_delayed(std::chrono::milliseconds delay, std::function<void()> work) {
     const auto ms = static_cast<guint>(std::max<std::int64_t>(0, delay.count()));
     g_timeout_add_full(G_PRIORITY_DEFAULT, ms, run_work, new Work(std::move(work)), free_work);
+}
+
+bool GtkHost::opens_dark() const {
+    if (auto kept = theme_.dark()) return *kept;
+    // The page's "auto" theme follows the engine's prefers-color-scheme,
+    // which follows these two settings.
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return false;
+    gboolean prefer_dark = FALSE;
+    gchar* name = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
+    const bool dark_name = name && g_str_has_suffix(name, "-dark");
+    g_free(name);
+    return prefer_dark || dark_name;
+}
+
+void GtkHost::theme_shown(bool dark) {
+    if (auto err = theme_.remember(dark); !err.empty()) log_line("theme", err);
 }
 
 void GtkHost::store(const GtkHostWindow& window) {

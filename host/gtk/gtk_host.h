@@ -10,6 +10,7 @@
 #include "host/gtk/compat.h"
 #include "host/gtk/scheme.h"
 #include "host/host.h"
+#include "host/theme_memory.h"
 #include "host/window_state.h"
 
 namespace tl::host::gtk {
@@ -19,7 +20,7 @@ class GtkHostWindow;
 class GtkHost final : public Host {
 public:
     GtkHost(GtkApplication* app, WebKitWebContext* context, CommandHandler commands, bool automation,
-            WindowStateStore& states);
+            WindowStateStore& states, ThemeMemory& theme);
     ~GtkHost() override;
 
     WindowPtr window(const std::string& label) override;
@@ -36,6 +37,12 @@ public:
     ByteStore& bytes() { return bytes_; }
     std::optional<WindowState> stored_state(const std::string& label) const { return states_.find(label); }
 
+    // Whether a new window opens in the dark theme: the page's last choice,
+    // else the desktop's preference.
+    bool opens_dark() const;
+    // The page showed this theme; the next window opens in it.
+    void theme_shown(bool dark);
+
     // A window is going away: keep its geometry and drop it from the map.
     void window_closed(const std::string& label);
     // At exit: keep the geometry of every window still open.
@@ -49,6 +56,7 @@ private:
     CommandHandler commands_;
     bool automation_;
     WindowStateStore& states_;
+    ThemeMemory& theme_;
     ByteStore bytes_;
     std::map<std::string, std::shared_ptr<GtkHostWindow>> windows_;
 };

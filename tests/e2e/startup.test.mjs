@@ -1,40 +1,60 @@
-// Start-up: the window appears only once its page has drawn the document; a
-// page that never reveals is shown by the program; the dump mode runs beside a
-// running instance without touching it.
+// Start-up: the program shows the main window at once, in the background of
+// the theme its page showed last, and the page draws the document into it; the
+// dump mode runs beside a running instance without touching it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { desktop, waitFor, ROOT, TITLE_SUFFIX } from './harness.mjs';
 
-test('started with a file, the window appears only after the page has opened it', async (t) => {
+test('started with a file, the window appears at once and then shows the document', async (t) => {
   const d = await desktop(t, { files: { 'notes.md': '# Notes\n\nSome text.\n' } });
-  const started = Date.now();
   d.launch([d.path('notes.md')]);
-  // The page titles the window before it reveals it, so a window that becomes
-  // visible already carries the document's title, unless the program's own
-  // delayed show came first because the page took longer than 1.5 s (a loaded
-  // machine): then the title must follow.
-  const id = await waitFor(async () => (await d.windows())[0], { what: 'the first visible window', interval: 20 });
-  const firstTitle = await d.title(id);
-  if (firstTitle !== 'notes.md' + TITLE_SUFFIX) {
-    assert.ok(Date.now() - started >= 1500, `visible untitled after ${Date.now() - started} ms`);
-    assert.equal(await d.waitForTitle('notes.md' + TITLE_SUFFIX), id);
-  }
+  // The program shows the main window itself as soon as it exists; the page
+  // titles it once the document is drawn.
+  const id = await waitFor(async () => (await d.windows('.'))[0], { what: 'the first visible window', interval: 20 });
+  assert.equal(await d.waitForTitle('notes.md' + TITLE_SUFFIX), id);
   const g = await d.geometry(id);
   assert.deepEqual([g.width, g.height], [1100, 820]);
   // Centred on the 1920x1080 screen (frame included, so allow its size).
   assert.ok(Math.abs(g.x + g.width / 2 - 960) < 40 && Math.abs(g.y + g.height / 2 - 540) < 60, JSON.stringify(g));
   assert.equal((await d.windows()).length, 1);
+  await waitFor(async () => (await d.activeWindow()) === id, { what: 'the window to have the focus' });
 });
 
-test('a page that never reveals its window is shown and focused after 1.5 s', async (t) => {
+// Before its page draws, a window shows the background of the theme the page
+// showed last: a page that never draws makes that visible.
+test('the window opens in the background of the theme the page showed last', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n' } });
+  const blank = { TALLOWEN_PAGE_DIR: join(ROOT, 'tests', 'e2e', 'fixtures', 'blank-page') };
+  const centre = async (env) => {
+    const run = d.launch([], { env });
+    const id = await waitFor(async () => (await d.windows('.'))[0], { what: 'the blank window' });
+    const g = await d.geometry(id);
+    const colour = await waitFor(async () => {
+      const { stdout } = await d.x('/usr/bin/python3', [join(ROOT, 'tests', 'e2e', 'tools', 'pixel.py'), String(g.x + g.width / 2), String(g.y + g.height / 2)]);
+      return stdout.trim() === '#000000' ? '' : stdout.trim(); // not yet drawn at all
+    }, { what: 'the window to be drawn' });
+    await d.closeWindow(id);
+    await run.wait();
+    return colour;
+  };
+  assert.equal(await centre(blank), '#f7f9fa', 'nothing kept yet: the light theme of this desktop');
+
+  const drv = await d.driver([d.path('a.md')]);
+  await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent), { what: 'the document' });
+  await drv.eval(() => document.querySelector('#btn-theme').click());
+  await waitFor(async () => (await readFile(join(d.env.XDG_CONFIG_HOME, 'tallowenmd', '.page-theme'), 'utf8').catch(() => '')) === 'dark\n',
+    { what: 'the dark theme to be kept' });
+  await drv.close();
+
+  assert.equal(await centre(blank), '#0b0f12', 'the dark theme\'s background');
+});
+
+test('a page that never reveals its window still has it shown and focused', async (t) => {
   const d = await desktop(t);
-  const started = Date.now();
   d.launch([], { env: { TALLOWEN_PAGE_DIR: join(ROOT, 'tests', 'e2e', 'fixtures', 'silent-page') } });
   const id = await waitFor(async () => (await d.windows('.'))[0], { what: 'the main window to be shown' });
-  // Only a lower bound: a loaded machine may show it later, never earlier.
-  assert.ok(Date.now() - started >= 1500, `shown after ${Date.now() - started} ms`);
   assert.equal(await d.title(id), 'Tallowen.md');
   await waitFor(async () => (await d.activeWindow()) === id, { what: 'the shown window to have the focus' });
 });
