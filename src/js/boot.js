@@ -8,6 +8,7 @@ import { configureMermaid, toggleTheme, followSystemTheme } from './theme.js';
 import { openPath, openFile } from './pipeline.js';
 import { applyWrap } from './code.js';
 import { openFind } from './find.js';
+import { mark, reportTimeline } from './timeline.js';
 
 const ZOOM_MIN = 12;
 const ZOOM_MAX = 24;
@@ -28,11 +29,19 @@ export function setZoom(px) {
   document.documentElement.style.setProperty('--base', `${state.zoom}px`);
 }
 
+// The page starts out drawing nothing (the booting class): see style.css.
+export function endBooting() {
+  document.documentElement.classList.remove('booting');
+}
+
 // Shows the window only after the page has had two frames to lay out and paint.
 export async function reveal() {
+  endBooting();
   if (!hasHost) return;
   await nextFrame();
   await nextFrame();
+  mark('revealed');
+  reportTimeline();
   try {
     winShow().catch(() => {});
     winFocus().catch(() => {});
@@ -146,6 +155,7 @@ function subscribeOpenFile() {
 async function openStartupDocument() {
   const waiting = await invoke('take_open_path');
   const path = waiting || (await invoke('cli_file'));
+  mark('path known');
   if (path) await openPath(path);
 }
 

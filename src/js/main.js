@@ -1,7 +1,7 @@
 // Entry module: check that the page libraries are there, wire every control, boot.
 import { $ } from './state.js';
 import { t, applyStatic } from './i18n.js';
-import { initControls, boot } from './boot.js';
+import { initControls, boot, endBooting } from './boot.js';
 import { initCode } from './code.js';
 import { initLinks } from './links.js';
 import { initToc } from './toc.js';
@@ -11,6 +11,11 @@ import { initRecent } from './recent.js';
 import { initWatch } from './watch.js';
 import { initPlacement } from './placement.js';
 import { initReveal } from './reveal.js';
+import { mark } from './timeline.js';
+import { hasHost } from './host.js';
+import { need } from './libs.js';
+
+mark('page script runs');
 
 // The command that fetches the page libraries, as typed on the platform the page runs on.
 function fetchVendorCommand() {
@@ -31,9 +36,22 @@ function showDependencyScreen() {
   const br = () => document.createElement('br');
   box.append(strong, br(), br(), t('depRun'), br(), command, br(), br(), `${t('depInto')} `, folder);
   $('#doc').replaceChildren(box);
+  endBooting();
 }
 
-if (typeof window.markdownit !== 'function') {
+// The libraries load on demand, so their presence is checked by asking for
+// the smallest one's file: under the host that costs a request, not a parse;
+// in a browser the built-in renderer is needed for every document anyway.
+async function librariesPresent() {
+  if (!hasHost) return need('markdownit');
+  try {
+    return (await fetch('vendor/markdown-it.min.js')).ok;
+  } catch {
+    return false;
+  }
+}
+
+if (!(await librariesPresent())) {
   showDependencyScreen();
 } else {
   initControls();

@@ -14,13 +14,21 @@ import { updateActive } from './toc.js';
 import { beginBuild, finishBuild, revealTo, readingPlace } from './reveal.js';
 import { setAside } from './aside.js';
 import { nextTask, SLICE_MS } from './tasks.js';
+import { mark } from './timeline.js';
+import { need, librariesFor } from './libs.js';
 
 const PRODUCT = 'Tallowen.md';
 
 // The built-in renderer: browser mode, and the fallback when the backend cannot render.
-const md = typeof window.markdownit === 'function'
-  ? window.markdownit({ html: false, linkify: true, breaks: false, typographer: false })
-  : null;
+let md = null;
+
+async function renderBuiltIn(src) {
+  if (!md) {
+    if (!(await need('markdownit'))) throw new Error('markdown-it is missing');
+    md = window.markdownit({ html: false, linkify: true, breaks: false, typographer: false });
+  }
+  return md.render(src);
+}
 
 const MATH_OPTIONS = {
   delimiters: [
@@ -91,6 +99,7 @@ export function openPath(path) {
   if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
   hideFileBar();
   return invoke('read_md', { path }).then(async (bytes) => {
+    mark('read_md');
     state.src = decode(bytes);
     state.path = path;
     const { name, baseDir } = splitPath(path);
@@ -121,13 +130,13 @@ export async function openFile(file) {
 }
 
 export async function toHtml() {
-  if (!hasHost) return md.render(state.src);
+  if (!hasHost) return renderBuiltIn(state.src);
   try {
     return await invoke('render_md', { text: state.src });
   } catch (e) {
     console.warn('[render_md]', e);
     toast(t('renderFallback'));
-    return md.render(state.src);
+    return renderBuiltIn(state.src);
   }
 }
 
@@ -153,20 +162,20 @@ let mathJob = 0;
 
 // Typesets block by block; on a large document the rest continues in later
 // tasks, and the returned promise resolves when every block is done.
-export function renderMath() {
+export async function renderMath() {
   const root = $('#doc');
-  if (typeof window.renderMathInElement !== 'function' || !root) return undefined;
-  const id = ++mathJob;
+  if (!root) return undefined;
   // Loose text right under #doc (no renderer emits it) goes the plain way.
-  for (const node of root.childNodes) {
-    if (node.nodeType === Node.TEXT_NODE && node.data.trim()) { typesetIn(root); return undefined; }
-  }
-  const blocks = Array.from(root.children);
-  let i = 0;
+  const loose = [...root.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.data.trim());
+  const blocks = loose ? [root] : Array.from(root.children);
+  // The typesetter loads only for a document that may hold a formula.
+  let i = loose ? 0 : blocks.findIndex(mayHoldMath);
+  if (i < 0 || !(await need('katex'))) return undefined;
+  const id = ++mathJob;
   const slice = () => {
     const started = performance.now();
     for (; i < blocks.length && performance.now() - started < SLICE_MS; i++) {
-      if (mayHoldMath(blocks[i])) typesetIn(blocks[i]);
+      if (loose || mayHoldMath(blocks[i])) typesetIn(blocks[i]);
     }
     return i >= blocks.length;
   };
@@ -185,15 +194,16 @@ export function renderMath() {
 // Mermaid keeps its parse state in globals, so two renders must not overlap.
 let warming = null;
 
-function warmUp(src) {
+function warmUp(wanted) {
   if (warming) return;
-  warming = Promise.resolve();
-  if (window.katex && (src.includes('$') || src.includes('\\'))) {
-    try { window.katex.renderToString('x^2', { throwOnError: false }); } catch { /* typesetting reports its own */ }
+  if (wanted.includes('katex')) {
+    need('katex').then(() => {
+      try { window.katex.renderToString('x^2', { throwOnError: false }); } catch { /* typesetting reports its own */ }
+    });
   }
-  if (window.mermaid && src.includes('mermaid')) {
-    warming = window.mermaid.render('tl-warm-up', 'graph TD\n  A-->B').then(() => {}, () => {});
-  }
+  if (!wanted.includes('mermaid')) return;
+  warming = need('mermaid').then((there) => there && window.mermaid.render('tl-warm-up', 'graph TD\n  A-->B'))
+    .then(() => {}, () => {});
 }
 
 // The diagrams of the last render still being drawn; the next waits for them.
@@ -204,9 +214,10 @@ let drawing = Promise.resolve();
 // document, and the thread is handed back between diagrams.
 export function renderMermaid() {
   const nodes = [...$$('#doc .mermaid')];
-  if (!nodes.length || !window.mermaid) return Promise.resolve();
+  if (!nodes.length) return Promise.resolve();
   const doc = $('#doc');
-  const run = drawing.then(() => warming).then(async () => {
+  const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
+    if (!window.mermaid) return;
     const aside = setAside(nodes, doc);
     for (const node of nodes) {
       if (!aside.show(node)) return; // a newer render replaced the document
@@ -266,9 +277,12 @@ export async function render() {
   $('#findbar').hidden = true;
   const start = performance.now();
   let lapAt = start;
-  const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; };
+  const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; mark(step); };
   const pending = toHtml();
-  warmUp(state.src);
+  // The libraries this document needs load while it is being rendered.
+  const wanted = librariesFor(state.src);
+  const code = wanted.includes('hljs') ? need('hljs') : null;
+  warmUp(wanted);
   const html = await pending;
   // A long document's answer took its own while to arrive and decode, and
   // setting it and preparing its code are the next long steps: the window
@@ -289,6 +303,8 @@ export async function render() {
       await nextTask();
       if (!current()) return;
     }
+    if (code) await code;
+    if (!current()) return;
     enhanceCode();
     lap('enhanceCode');
     await renderMath();

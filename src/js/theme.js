@@ -3,6 +3,7 @@ import { state, $, loadPref, savePref } from './state.js';
 import { hasHost, winSetTheme } from './host.js';
 import { t } from './i18n.js';
 import { render } from './pipeline.js';
+import { whenLoaded } from './libs.js';
 
 export const THEME_KEY = 'tl-theme';
 const darkQuery = window.matchMedia('(prefers-color-scheme: dark)');
@@ -28,8 +29,9 @@ export function applyTheme() {
   }
 }
 
+// Also when the diagram library arrives, which is only when a document first has a diagram.
 export function configureMermaid() {
-  if (!window.mermaid) return;
+  if (!window.mermaid) { whenLoaded('mermaid', configureMermaid); return; }
   window.mermaid.initialize({
     startOnLoad: false,
     securityLevel: 'strict',

@@ -23,6 +23,21 @@
   // The answer is worked out on release, so it reflects the files at that moment.
   const later = (cmd, args) => (held[cmd] ? new Promise((go) => held[cmd].push(go)).then(() => answer(cmd, args)) : answer(cmd, args));
 
+  // The page loads markdown-it only for itself when it needs it; the fake
+  // backend's renderer loads it on its own first use.
+  let loadingMd = null;
+  function markdownIt() {
+    loadingMd ||= new Promise((loaded, failed) => {
+      if (window.markdownit) { loaded(); return; }
+      const script = document.createElement('script');
+      script.src = '/src/vendor/markdown-it.min.js';
+      script.onload = loaded;
+      script.onerror = () => failed('markdown-it did not load');
+      document.head.append(script);
+    }).then(() => window.markdownit({ html: false, linkify: true }));
+    return loadingMd;
+  }
+
   function answer(cmd, args) {
     if (Object.prototype.hasOwnProperty.call(state.answers, cmd)) {
       const a = state.answers[cmd];
@@ -40,7 +55,7 @@
         if (args.path in state.stamps) return Promise.resolve(state.stamps[args.path]);
         return Promise.resolve(args.path in files ? 1000 : null);
       case 'render_md':
-        return Promise.resolve(window.markdownit({ html: false, linkify: true }).render(args.text));
+        return markdownIt().then((md) => md.render(args.text));
       case 'take_open_path': case 'cli_file': case 'mark_opened': case 'open_external':
         return Promise.resolve(null);
       case 'snap_to': return Promise.resolve(args.side);

@@ -1,0 +1,105 @@
+// Opening fast: the heavy libraries load only for a document that needs them,
+// and while the start-up document is on its way the page draws nothing, so the
+// first frame a reader sees is that document (never the empty page, nor the
+// header over an empty document area).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { openHostDoc, fence } from './doc-helpers.mjs';
+
+const shared = useBrowser();
+
+// The page's own script loads of the three libraries a document may need.
+const loadedLibraries = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+  .map((r) => /vendor\/(highlight|katex|mermaid)\.min\.js$/.exec(r.name)?.[1])
+  .filter(Boolean).sort());
+
+test('a document loads only the libraries it needs, and renders as before with them', async () => {
+  const cases = [
+    { name: 'prose, a table and a plain fence', md: '# Readme\n\nText with a [link](https://x.org).\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n```\nplain\n```\n', libs: [] },
+    { name: 'highlighted code', md: `# Code\n\n${fence('js', 'const a = 1;')}`, libs: ['highlight'] },
+    { name: 'maths', md: '# Maths\n\nEnergy $E = mc^2$.\n', libs: ['katex'] },
+    { name: 'a diagram', md: `# Diagram\n\n${fence('mermaid', 'graph TD\n  A-->B')}`, libs: ['highlight', 'mermaid'] },
+  ];
+  for (const { name, md, libs } of cases) {
+    const { page, close } = await openHostDoc(shared.browser, shared.server, md);
+    try {
+      if (libs.includes('mermaid')) await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
+      assert.deepEqual(await loadedLibraries(page), libs, name);
+      const drawn = await page.evaluate(() => ({
+        hl: document.querySelectorAll('#doc pre code span[class^="hljs-"]').length > 0,
+        katex: document.querySelectorAll('#doc .katex').length,
+        gutters: document.querySelectorAll('#doc .ln').length,
+      }));
+      assert.equal(drawn.hl, libs.includes('highlight') && !libs.includes('mermaid'), `${name}: highlighting`);
+      assert.equal(drawn.katex, libs.includes('katex') ? 1 : 0, `${name}: maths`);
+      if (name.includes('fence') || name.includes('code')) assert.ok(drawn.gutters > 0, `${name}: line numbers`);
+    } finally { await close(); }
+  }
+});
+
+// Records, frame by frame from the page's first script on, what a reader
+// could see: whether the body is visible, and if so what it shows.
+function recordFrames() {
+  window.__frames = [];
+  const sample = () => {
+    const body = document.body;
+    if (body) {
+      const visible = getComputedStyle(body).visibility === 'visible';
+      const drop = document.getElementById('drop');
+      const doc = document.getElementById('doc');
+      window.__frames.push({
+        visible,
+        drop: !!drop && drop.offsetParent !== null && getComputedStyle(drop).display !== 'none',
+        recent: !!document.querySelector('#recent:not([hidden])'),
+        docText: doc ? doc.textContent.trim().length : 0,
+      });
+    }
+    requestAnimationFrame(sample);
+  };
+  requestAnimationFrame(sample);
+}
+
+test('with a start-up document every visible frame shows it; without one the empty page shows', async () => {
+  const cases = [
+    { name: 'a file given', answers: { cli_file: '/d/a.md' }, expectDoc: true },
+    { name: 'no file', answers: {}, expectDoc: false },
+  ];
+  for (const { name, answers, expectDoc } of cases) {
+    const { page, close } = await openReader(shared.browser, shared.server, {
+      host: { files: { '/d/a.md': `# Title\n\nBody text.\n\n${fence('js', 'let x = 1;')}` }, answers },
+      beforeLoad: async (p) => {
+        await p.addInitScript(recordFrames);
+        // The read is held back, so frames are drawn while the document is on its way.
+        await p.addInitScript(() => window.__fakeHost && window.__fakeHost.hold('read_md'));
+      },
+    });
+    try {
+      if (expectDoc) {
+        await waitInPage(page, () => window.__fakeHost.heldCount('read_md') === 1);
+        await waitInPage(page, () => window.__frames.length > 10);
+        await page.evaluate(() => window.__fakeHost.release('read_md'));
+        await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
+      }
+      await waitInPage(page, () => window.__frames.filter((f) => f.visible).length > 5);
+      const frames = await page.evaluate(() => window.__frames);
+      const visible = frames.filter((f) => f.visible);
+      assert.ok(frames.length > visible.length, `${name}: nothing is drawn before boot has decided`);
+      if (expectDoc) {
+        assert.deepEqual(visible.filter((f) => f.drop || f.recent || f.docText === 0), [], `${name}: a visible frame without the document`);
+      } else {
+        assert.ok(visible.every((f) => f.drop), `${name}: the empty page`);
+      }
+    } finally { await close(); }
+  }
+});
+
+test('every page module is preloaded by the page, so no import waits for its parent', async () => {
+  const { readdir, readFile } = await import('node:fs/promises');
+  const { join } = await import('node:path');
+  const { ROOT } = await import('./harness.mjs');
+  const modules = (await readdir(join(ROOT, 'src', 'js'))).filter((f) => f.endsWith('.js')).sort();
+  const html = await readFile(join(ROOT, 'src', 'index.html'), 'utf8');
+  const preloaded = [...html.matchAll(/<link rel="modulepreload" href="js\/([^"]+)">/g)].map((m) => m[1]).sort();
+  assert.deepEqual(preloaded, modules);
+});
