@@ -76,6 +76,8 @@ void GtkHostWindow::build_view() {
     WebKitSettings* settings = webkit_settings_new();
     // The line-copy fallback (execCommand) needs this without a fresh gesture.
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    // The page never navigates, so a back-forward cache would only hold memory.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     if (g_getenv("TALLOWEN_DEVTOOLS")) {
         webkit_settings_set_enable_developer_extras(settings, TRUE);
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
