@@ -136,6 +136,11 @@ int on_command_line(GApplication*, GApplicationCommandLine* line, gpointer data)
 
 int run_application(int argc, char** argv, AppSpec spec) {
     gtk::trace("host start");
+    // Snapping, pinning and cascading need X11: on Wayland a program can
+    // neither move its windows nor keep them above. So X11 first wherever an X
+    // display answers (XWayland in a Wayland session); any other backend only
+    // without one, and there placement says it cannot. GDK_BACKEND still wins.
+    gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr)) {
         log_line("app", "building the application failed: cannot open the display");
         return 101;

@@ -6,6 +6,7 @@
 #include "host/gtk/assets.h"
 #include "host/gtk/bridge.h"
 #include "host/gtk/dragdrop.h"
+#include "host/gtk/frame.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/page_policy.h"
@@ -38,6 +39,11 @@ bool on_some_monitor(const WindowState& s) {
 }
 
 std::int32_t to_logical(std::int32_t v, int scale) { return static_cast<std::int32_t>(std::floor(double(v) / scale)); }
+
+// The page shows these after "snap failed: " and "pin failed: ".
+constexpr const char* kCannotPlace =
+    "this desktop (Wayland) places windows itself: a program can neither read nor set where its window is";
+constexpr const char* kCannotKeepAbove = "this desktop (Wayland) does not let a program keep its window above others";
 
 }  // namespace
 
@@ -154,10 +160,11 @@ int GtkHostWindow::scale() const { return std::max(1, gtk_widget_get_scale_facto
 
 Result<Point> GtkHostWindow::outer_position() const {
     if (auto st = check_open(); !st) return Result<Point>::fail(st.error());
-    GdkWindow* w = gtk_widget_get_window(window_);
-    if (!w) return Result<Point>::fail("the window has no position yet");
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(w, &frame);
+    // A Wayland client is never told where its window is; a made-up corner
+    // would send restores and cascades astray.
+    if (!can_place(window_)) return Result<Point>::fail(kCannotPlace);
+    if (!gtk_widget_get_window(window_)) return Result<Point>::fail("the window has no position yet");
+    const GdkRectangle frame = visible_frame(window_);
     const int s = scale();
     return Result<Point>::ok({frame.x * s, frame.y * s});
 }
@@ -172,10 +179,8 @@ Result<Size> GtkHostWindow::inner_size() const {
 
 Result<Size> GtkHostWindow::outer_size() const {
     if (auto st = check_open(); !st) return Result<Size>::fail(st.error());
-    GdkWindow* w = gtk_widget_get_window(window_);
-    if (!w) return Result<Size>::fail("the window has no size yet");
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(w, &frame);
+    if (!gtk_widget_get_window(window_)) return Result<Size>::fail("the window has no size yet");
+    const GdkRectangle frame = visible_frame(window_);
     const int s = scale();
     return Result<Size>::ok({static_cast<std::uint32_t>(frame.width * s), static_cast<std::uint32_t>(frame.height * s)});
 }
@@ -204,8 +209,14 @@ Result<std::optional<Monitor>> GtkHostWindow::current_monitor() const {
 
 Status GtkHostWindow::set_outer_position(Point p) {
     if (auto st = check_open(); !st) return st;
+    if (!can_place(window_)) return Status::fail(kCannotPlace);
     const int s = scale();
-    gtk_window_move(GTK_WINDOW(window_), to_logical(p.x, s), to_logical(p.y, s));
+    const GdkPoint corner{to_logical(p.x, s), to_logical(p.y, s)};
+    if (!gtk_widget_get_mapped(window_)) {
+        gtk_window_move(GTK_WINDOW(window_), corner.x, corner.y);
+        return Status::ok();
+    }
+    placing_.move(window_, corner.x, corner.y);
     return Status::ok();
 }
 
@@ -214,12 +225,17 @@ Status GtkHostWindow::set_inner_size(Size size) {
     const int s = scale();
     const int w = std::max(1, static_cast<int>(size.width) / s);
     const int h = std::max(1, static_cast<int>(size.height) / s);
-    gtk_window_resize(GTK_WINDOW(window_), w, h);
+    if (!can_place(window_) || !gtk_widget_get_mapped(window_)) {
+        gtk_window_resize(GTK_WINDOW(window_), w, h);
+        return Status::ok();
+    }
+    placing_.resize(window_, w, h);
     return Status::ok();
 }
 
 Status GtkHostWindow::set_always_on_top(bool on) {
     if (auto st = check_open(); !st) return st;
+    if (!can_place(window_)) return Status::fail(kCannotKeepAbove);
     gtk_window_set_keep_above(GTK_WINDOW(window_), on ? TRUE : FALSE);
     return Status::ok();
 }
@@ -281,6 +297,7 @@ void GtkHostWindow::detach() {
     if (closed_) return;
     closed_ = true;
     listener_ = nullptr;
+    placing_.cancel();
     cancel_drag_drop(drop_);
     if (view_) g_signal_handlers_disconnect_by_data(view_, this);
     if (content_) g_signal_handlers_disconnect_by_data(content_, this);

@@ -10,6 +10,7 @@
 
 #include "host/gtk/compat.h"
 #include "host/gtk/dragdrop.h"
+#include "host/gtk/frame.h"
 #include "host/host.h"
 #include "host/window_state.h"
 
@@ -93,6 +94,8 @@ private:
     bool fullscreen_ = false;
     WindowState normal_;  // position and size outside maximized and full screen
     std::optional<GdkRectangle> last_notified_;
+    // Moves and resizes of the mapped window, sent together (see frame.h).
+    PendingPlacement placing_;
 };
 
 }  // namespace tl::host::gtk

@@ -110,8 +110,9 @@ async function startXvfb(env, size) {
   return { child, display };
 }
 
-function stopChild(child) {
-  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+export function stopChild(child) {
+  // No pid: the program was never started (not installed, say).
+  if (!child || !child.pid || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((ok) => {
     child.once('exit', ok);
     try { process.kill(-child.pid, 'SIGTERM'); } catch { try { child.kill('SIGTERM'); } catch { ok(); } }
@@ -121,11 +122,9 @@ function stopChild(child) {
 
 // ---------------------------------------------------------------- the session
 
-// Starts a desktop for one test and registers its teardown with t.after().
-//   size:   screen size "WxH" (default 1920x1080)
-//   files:  { "name.md": "text" | Buffer } written into session.dir first
-//   state:  text written as the window-state file before the first launch
-export async function desktop(t, { size = '1920x1080', files = {}, state } = {}) {
+// A temporary folder with HOME and the XDG folders in it, and the environment
+// every process of a session starts from.
+export async function sessionFolders() {
   const dir = await mkdtemp(join(tmpdir(), 'tl-e2e-'));
   const home = join(dir, 'home');
   const xdg = {
@@ -141,40 +140,61 @@ export async function desktop(t, { size = '1920x1080', files = {}, state } = {})
     ...xdg,
     LANG: process.env.LANG || 'C.UTF-8',
     NO_AT_BRIDGE: '1',
-    GDK_BACKEND: 'x11',
     GTK_A11Y: 'none',
   };
   if (process.env.TALLOWEN_DEVTOOLS) base.TALLOWEN_DEVTOOLS = process.env.TALLOWEN_DEVTOOLS;
+  return { dir, base };
+}
 
-  const procs = [];
-  const xvfb = await startXvfb(base, size);
-  const env = { ...base, DISPLAY: xvfb.display };
-
-  const dbus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { env, detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
-  env.DBUS_SESSION_BUS_ADDRESS = await new Promise((ok, fail) => {
+// A private session bus; answers the daemon and its address.
+export async function startSessionBus(env) {
+  const child = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { env, detached: true, stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((ok, fail) => {
     let text = '';
     const timer = setTimeout(() => fail(new Error('dbus-daemon gave no address')), 10000);
-    dbus.stdout.on('data', (d) => { text += d; if (text.includes('\n')) { clearTimeout(timer); ok(text.trim()); } });
+    child.stdout.on('data', (d) => { text += d; if (text.includes('\n')) { clearTimeout(timer); ok(text.trim()); } });
   });
+  return { child, address };
+}
+
+// Starts a desktop for one test and registers its teardown with t.after().
+//   size:   screen size "WxH" (default 1920x1080)
+//   files:  { "name.md": "text" | Buffer } written into session.dir first
+//   state:  text written as the window-state file before the first launch
+export async function desktop(t, { size = '1920x1080', files = {}, state } = {}) {
+  const { dir, base } = await sessionFolders();
+  base.GDK_BACKEND = 'x11';
+
+  const xvfb = await startXvfb(base, size);
+  const env = { ...base, DISPLAY: xvfb.display };
+  const dbus = await startSessionBus(env);
+  env.DBUS_SESSION_BUS_ADDRESS = dbus.address;
 
   const wm = spawn('openbox', ['--sm-disable'], { env, detached: true, stdio: 'ignore' });
   await waitFor(async () => (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env, { allowFail: true })).stdout.includes('window id'),
     { what: 'openbox to manage the screen' });
 
-  const session = new Desktop(t, dir, env, procs);
-  for (const [name, content] of Object.entries(files)) await session.write(name, content);
-  if (state !== undefined) await session.writeState(state);
+  return openSession(t, dir, env, [wm, dbus.child, xvfb.child], { files, state });
+}
 
+// A session on started servers: writes its files and state, and registers the
+// teardown: artifacts, WebDriver sessions, every process the test started,
+// then the servers in the order given, then the folder.
+//   logs: objects {name, output} whose output is kept with the artifacts
+export async function openSession(t, dir, env, servers, { files = {}, state, logs = [] } = {}) {
+  const procs = [];
+  const session = new Desktop(t, dir, env, procs);
+  session.serverLogs = logs;
   t.after(async () => {
     await session.keepArtifacts().catch(() => {});
     for (const d of session.drivers) await d.close().catch(() => {});
     for (const p of procs.reverse()) await p.stop();
-    await stopChild(wm);
-    await stopChild(dbus);
-    await stopChild(xvfb.child);
+    for (const child of servers) await stopChild(child);
     // A web process may still be flushing its caches as it goes.
     await rm(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   });
+  for (const [name, content] of Object.entries(files)) await session.write(name, content);
+  if (state !== undefined) await session.writeState(state);
   return session;
 }
 
@@ -185,6 +205,7 @@ class Desktop {
     this.env = env;
     this.procs = procs;
     this.drivers = [];
+    this.serverLogs = [];
   }
 
   get display() { return this.env.DISPLAY; }
@@ -293,7 +314,7 @@ class Desktop {
     await mkdir(out, { recursive: true });
     await this.screenshot(join(out, 'screen.png'));
     let i = 0;
-    for (const p of [...this.procs, ...this.drivers.map((d) => d.proc)]) {
+    for (const p of [...this.procs, ...this.drivers.map((d) => d.proc), ...this.serverLogs]) {
       await writeFile(join(out, `${++i}-${p.name.replace(/[^\w.-]+/g, '_').slice(0, 60)}.log`), p.output);
     }
     if (existsSync(this.stateFile)) await cp(this.stateFile, join(out, 'window-state.json'));
