@@ -102,16 +102,7 @@ test('a name that is not UTF-8 opens from a later launch and from a drop', async
   }, { what: 'the driven empty window' });
   await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
   const source = d.start('/bin/sh', ['-c', withRawPath(d, `/usr/bin/python3 '${join(ROOT, 'tests', 'e2e', 'tools', 'drag-source.py')}' 1500 100`)]);
-  const from = await d.waitForTitle('drag source');
-  const a = await d.geometry(from);
-  const b = await d.geometry(drop);
-  const start = [a.x + a.width / 2, a.y + a.height / 2].map(Math.round);
-  const end = [b.x + b.width / 2, b.y + b.height / 2].map(Math.round);
-  await d.x('xdotool', ['mousemove', '--sync', ...start.map(String), 'mousedown', '1']);
-  for (let i = 1; i <= 12; i++) {
-    const p = start.map((s0, k) => Math.round(s0 + ((end[k] - s0) * i) / 12));
-    await d.x('xdotool', ['mousemove', '--sync', ...p.map(String)]);
-  }
+  await d.dragOnto(await d.waitForTitle('drag source'), drop);
   await waitFor(() => drv.eval(() => document.body.classList.contains('dragging')), { what: 'the drag to reach the window' });
   await d.x('xdotool', ['mouseup', '1']);
   await waitFor(async () => /handed over/.test(await docText(drv)), { what: 'the dropped document' });
