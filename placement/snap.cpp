@@ -33,6 +33,7 @@ Result<std::string> snap_to(WinFxMap& map, host::Window& window, const std::stri
             fx.restore = before;
             fx.restore_state = *state;
         }
+        if (*state != host::SizeState::Normal) fx.refit = true;
         fx.side = side;
         fx.expected = *expected;
         fx.scale = *scale;

@@ -35,6 +35,10 @@ struct WinFx {
     // Maximized or full screen before the first snap: restoring returns to
     // that state instead of to `restore`.
     host::SizeState restore_state = host::SizeState::Normal;
+    // The snap took the window out of that state: its frame was measured in
+    // the old state, so the settle check applies the half again once the
+    // window manager has redrawn the frame.
+    bool refit = false;
     std::optional<SnapRect> expected;  // outer rectangle the last applied snap should produce
 
     // Forgets the snap; `scale` and `generation` describe history, not the
@@ -43,6 +47,7 @@ struct WinFx {
         side.reset();
         restore.reset();
         restore_state = host::SizeState::Normal;
+        refit = false;
         expected.reset();
     }
 };
