@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { readdirSync, existsSync } from 'node:fs';
-import { cp, mkdir } from 'node:fs/promises';
+import { cp, mkdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { desktop, waitFor, ROOT, TITLE_SUFFIX } from './harness.mjs';
 
@@ -46,6 +46,7 @@ test('the unpacked package draws a document through shared memory, and is the de
   const env = { ...d.env, XDG_DATA_HOME: data, XDG_DATA_DIRS: data, XDG_CURRENT_DESKTOP: '' };
   const { stdout } = await run('xdg-mime', ['query', 'default', 'text/markdown'], { env });
   assert.equal(stdout.trim(), 'md.tallowen.reader.desktop');
-  const { stdout: type } = await run('xdg-mime', ['query', 'filetype', d.path('a.md')], { env });
-  assert.equal(type.trim(), 'text/markdown');
+  // The package's MIME type gives the file names the type.
+  const globs = await readFile(join(data, 'mime', 'globs2'), 'utf8');
+  for (const ext of ['md', 'markdown', 'mdown']) assert.match(globs, new RegExp(`:text/markdown:\\*\\.${ext}$`, 'm'));
 });
