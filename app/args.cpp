@@ -14,10 +14,19 @@ bool names_regular_file(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> first_file_argument(std::span<const std::string> args) {
+    return first_file_argument(args, "");
+}
+
+std::optional<std::string> first_file_argument(std::span<const std::string> args, const std::string& cwd) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.starts_with('-') && names_regular_file(arg)) {
-            return arg;
+        if (arg.starts_with('-')) continue;
+        std::string name = arg;
+        if (!cwd.empty() && !arg.starts_with('/')) {
+            name = cwd.ends_with('/') ? cwd + arg : cwd + '/' + arg;
+        }
+        if (names_regular_file(name)) {
+            return name;
         }
     }
     return std::nullopt;

@@ -13,6 +13,11 @@ namespace tl::app {
 // process's working directory, links followed), exactly as written.
 std::optional<std::string> first_file_argument(std::span<const std::string> args);
 
+// The same rule for another process's command line: a relative name is tested
+// against that process's working directory cwd (when given) and answered
+// joined to it.
+std::optional<std::string> first_file_argument(std::span<const std::string> args, const std::string& cwd);
+
 std::vector<std::string> arguments_of(int argc, char** argv);
 
 }  // namespace tl::app

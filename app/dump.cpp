@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/utf8.h"
+#include "services/commands/utf8.h"
 #include "services/commands/system_error.h"
 #include "services/render/render_md.h"
 
@@ -32,7 +32,7 @@ std::string read_input_text(const std::string& path) {
         text.append(chunk, got);
         if (got < sizeof chunk) break;
     }
-    if (std::ferror(file.get()) || !is_valid_utf8(text)) {
+    if (std::ferror(file.get()) || !commands::is_valid_utf8(text)) {
         return {};
     }
     return text;

@@ -1,9 +1,8 @@
 #include "app/routing.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/args.h"
 #include "app/window_configs.h"
+#include "services/commands/path_text.h"
 
 namespace tl::app {
 
@@ -11,8 +10,8 @@ Routing::Routing(host::Host& host, Records& records, std::function<void(host::Wi
                  std::ostream& log)
     : host_(host), records_(records), on_window_created_(std::move(on_window_created)), log_(log) {}
 
-void Routing::hand_over(const std::vector<std::string>& args, const std::string& /*cwd*/) {
-    const auto path = first_file_argument(args);
+void Routing::hand_over(const std::vector<std::string>& args, const std::string& cwd) {
+    const auto path = first_file_argument(args, cwd);
     if (!path) {
         bring_main_forward();
         return;
@@ -27,9 +26,7 @@ void Routing::hand_over(const std::vector<std::string>& args, const std::string&
     // gets the event. The page ignores the event for the document it shows.
     records_.pending.store(kMainLabel, *path);
     if (auto main = host_.window(kMainLabel)) {
-        const std::string payload =
-            nlohmann::json(*path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        (void)main->emit("open-file", payload);
+        (void)main->emit("open-file", commands::path_to_json(*path));
     }
     bring_main_forward();
 }

@@ -32,8 +32,8 @@ public:
             std::ostream& log);
 
     // A later launch: its argument list (program path first) and working
-    // directory. The directory is not used: names are resolved against this
-    // process's own. Event-loop thread.
+    // directory, against which a relative name is resolved (the same name
+    // typed in another folder means another file). Event-loop thread.
     void hand_over(const std::vector<std::string>& args, const std::string& cwd);
 
     // Restores, shows and focuses "main", ignoring failures.

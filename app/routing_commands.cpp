@@ -10,7 +10,7 @@ void register_routing_commands(commands::CommandTable& table, Records& records,
                                std::vector<std::string> own_args) {
     table.add("take_open_path", {}, [&records](const commands::Args&, const commands::CallContext& ctx) {
         auto path = records.pending.take(ctx.window_label);
-        return path ? Answer::ok_string(*path) : Answer::ok_json("null");
+        return path ? Answer::ok_path(*path) : Answer::ok_json("null");
     });
     table.add("mark_opened", {}, [&records](const commands::Args&, const commands::CallContext&) {
         records.opened.store(true);
@@ -21,7 +21,7 @@ void register_routing_commands(commands::CommandTable& table, Records& records,
     table.add("cli_file", {},
               [args = std::move(own_args)](const commands::Args&, const commands::CallContext&) {
                   auto path = first_file_argument(args);
-                  return path ? Answer::ok_string(*path) : Answer::ok_json("null");
+                  return path ? Answer::ok_path(*path) : Answer::ok_json("null");
               });
 }
 

@@ -41,6 +41,10 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Maximized and full screen are the window manager's states; a window in
+// neither is placed by its own geometry.
+enum class SizeState { Normal, Maximized, Fullscreen };
+
 struct Monitor {
     Rect work_area;  // the monitor minus panels and docks
     double scale = 1.0;
@@ -60,6 +64,7 @@ public:
     virtual Result<double> scale_factor() const = 0;
     // Empty optional: the host knows of no monitor for the window.
     virtual Result<std::optional<Monitor>> current_monitor() const = 0;
+    virtual Result<SizeState> size_state() const = 0;
 
     // Changes.
     virtual Status set_outer_position(Point p) = 0;
@@ -68,6 +73,7 @@ public:
     virtual Status show() = 0;
     virtual Status set_focus() = 0;
     virtual Status unminimize() = 0;
+    virtual Status set_size_state(SizeState state) = 0;
     virtual Status set_title(const std::string& title) = 0;
 
     // Delivers a named event with a JSON payload to this window's page only.

@@ -1,5 +1,7 @@
 #include "placement/snap.h"
 
+#include <utility>
+
 #include "placement/half_screen.h"
 
 namespace tl::placement {
@@ -15,13 +17,23 @@ Result<std::string> snap_to(WinFxMap& map, host::Window& window, const std::stri
     if (!client) return Out::fail(client.error());
     auto scale = window.scale_factor();
     if (!scale) return Out::fail(scale.error());
+    auto state = window.size_state();
+    if (!state) return Out::fail(state.error());
+    // A maximized or full-screen window ignores its own geometry.
+    if (*state != host::SizeState::Normal) {
+        if (auto left = window.set_size_state(host::SizeState::Normal); !left) return Out::fail(left.error());
+    }
 
     auto expected = apply_half_screen(window, side);
     if (!expected) return Out::fail(expected.error());
 
     const SnapRect before{position->x, position->y, client->width, client->height};
     map.update(window.label(), [&](WinFx& fx) {
-        if (!fx.side) fx.restore = before;
+        if (!fx.side) {
+            fx.restore = before;
+            fx.restore_state = *state;
+        }
+        if (*state != host::SizeState::Normal) fx.refit = true;
         fx.side = side;
         fx.expected = *expected;
         fx.scale = *scale;
@@ -30,12 +42,14 @@ Result<std::string> snap_to(WinFxMap& map, host::Window& window, const std::stri
 }
 
 Status snap_clear(WinFxMap& map, host::Window& window) {
-    auto restore = map.update(window.label(), [](WinFx& fx) {
-        auto saved = fx.restore;
+    const auto [restore, state] = map.update(window.label(), [](WinFx& fx) {
+        auto saved = std::pair(fx.restore, fx.restore_state);
         fx.forget_snap();
         return saved;
     });
     if (!restore) return Status::ok();
+    // Its size before the snap was the window manager's to choose.
+    if (state != host::SizeState::Normal) return window.set_size_state(state);
 
     // The reverse of the snap: size first, then position.
     if (auto sized = window.set_inner_size({restore->width, restore->height}); !sized) return sized;

@@ -9,13 +9,15 @@
 
 namespace tl::placement {
 
-// Snaps the window to `side` and answers the side applied. The geometry from
+// Snaps the window to `side` (out of the maximized or full-screen state
+// first) and answers the side applied. The geometry from
 // before the first snap of a snapped period is kept, so switching sides never
 // loses the way back. Nothing is recorded unless the whole geometry applied.
 Result<std::string> snap_to(WinFxMap& map, host::Window& window, const std::string& side);
 
 // Forgets the snap first and then returns the window to its pre-snap client
-// size and outer position; a window that is not snapped does not move. A
+// size and outer position, or maximizes it again (full screen again) when it
+// was so before the snap; a window that is not snapped does not move. A
 // failed change is reported, but the snap stays forgotten.
 Status snap_clear(WinFxMap& map, host::Window& window);
 

@@ -40,13 +40,17 @@ void settle_check(WinFxMap& map, host::Window& window, std::uint64_t token) {
     // A later event has scheduled a later check, which alone decides.
     if (!fx || fx->generation != token || !fx->side || !fx->expected) return;
 
-    if (std::abs(*scale - fx->scale) > kScaleEpsilon) {
-        // Another monitor: stay snapped to the same side of it.
+    // Another monitor, or a frame redrawn out of the maximized or
+    // full-screen state: stay snapped to the same side.
+    const auto state = window.size_state();
+    const bool refit = fx->refit && state && *state == host::SizeState::Normal;
+    if (refit || std::abs(*scale - fx->scale) > kScaleEpsilon) {
         auto expected = apply_half_screen(window, *fx->side);
         if (!expected) return;
         map.update_existing(label, [&](WinFx& record) {
             record.expected = *expected;
             record.scale = *scale;
+            record.refit = false;
         });
         return;
     }

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "host/host.h"
+
 namespace tl::placement {
 
 // A window rectangle in physical pixels. In `WinFx::restore` the size is the
@@ -30,6 +32,13 @@ struct WinFx {
     double scale = 0;                 // scale factor when the snap geometry was last applied
     std::uint64_t generation = 0;     // move and resize events seen; never reset
     std::optional<SnapRect> restore;  // outer position + client size from before the first snap
+    // Maximized or full screen before the first snap: restoring returns to
+    // that state instead of to `restore`.
+    host::SizeState restore_state = host::SizeState::Normal;
+    // The snap took the window out of that state: its frame was measured in
+    // the old state, so the settle check applies the half again once the
+    // window manager has redrawn the frame.
+    bool refit = false;
     std::optional<SnapRect> expected;  // outer rectangle the last applied snap should produce
 
     // Forgets the snap; `scale` and `generation` describe history, not the
@@ -37,6 +46,8 @@ struct WinFx {
     void forget_snap() {
         side.reset();
         restore.reset();
+        restore_state = host::SizeState::Normal;
+        refit = false;
         expected.reset();
     }
 };

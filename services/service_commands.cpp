@@ -13,11 +13,11 @@ using commands::ArgType;
 using commands::CallContext;
 
 void register_service_commands(commands::CommandTable& table, links::UriLauncher launch) {
-    table.add("read_md", {{"path", ArgType::String}},
+    table.add("read_md", {{"path", ArgType::Path}},
               [](const Args& args, const CallContext&) { return files::read_md(args.str("path")); });
-    table.add("file_stamp", {{"path", ArgType::String}},
+    table.add("file_stamp", {{"path", ArgType::Path}},
               [](const Args& args, const CallContext&) { return files::file_stamp(args.str("path")); });
-    table.add("read_asset", {{"path", ArgType::String}},
+    table.add("read_asset", {{"path", ArgType::Path}},
               [](const Args& args, const CallContext&) { return files::read_asset(args.str("path")); });
     table.add("open_external", {{"url", ArgType::String}},
               [launch = std::move(launch)](const Args& args, const CallContext&) {

@@ -1,11 +1,11 @@
 #include "host/gtk/dialog.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/gtk/guard.h"
 #include "host/gtk/window.h"
+#include "services/commands/path_text.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -32,7 +32,7 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) {
         std::string answer = "null";
         if (response == GTK_RESPONSE_ACCEPT) {
             if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))) {
-                answer = nlohmann::json(std::string(file)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                answer = commands::path_to_json(file);
                 g_free(file);
             }
         }

@@ -4,6 +4,7 @@
 
 #include "host/gtk/guard.h"
 #include "host/gtk/window.h"
+#include "services/commands/path_text.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -23,9 +24,20 @@ bool carries_files(GdkDragContext* context) {
 void notify(GtkHostWindow& window, const char* type, bool with_paths) {
     const DropTracking& d = window.drop();
     json payload{{"type", type}};
-    if (with_paths) payload["paths"] = d.paths;
     if (std::string_view(type) != "leave") payload["position"] = {{"x", d.x}, {"y", d.y}};
-    (void)window.emit("__dragdrop", payload.dump(-1, ' ', false, json::error_handler_t::replace));
+    std::string text = payload.dump();
+    if (with_paths) {
+        // Written by hand: each path in the bridge's path form, which keeps
+        // names that are not UTF-8.
+        text.pop_back();
+        text += ",\"paths\":[";
+        for (std::size_t i = 0; i < d.paths.size(); ++i) {
+            if (i > 0) text += ',';
+            text += commands::path_to_json(d.paths[i]);
+        }
+        text += "]}";
+    }
+    (void)window.emit("__dragdrop", text);
 }
 
 void reset(DropTracking& d) {

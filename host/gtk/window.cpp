@@ -258,6 +258,26 @@ Status GtkHostWindow::unminimize() {
     return Status::ok();
 }
 
+Result<SizeState> GtkHostWindow::size_state() const {
+    if (auto st = check_open(); !st) return Result<SizeState>::fail(st.error());
+    if (fullscreen_) return Result<SizeState>::ok(SizeState::Fullscreen);
+    return Result<SizeState>::ok(maximized_ ? SizeState::Maximized : SizeState::Normal);
+}
+
+Status GtkHostWindow::set_size_state(SizeState state) {
+    if (auto st = check_open(); !st) return st;
+    GtkWindow* w = GTK_WINDOW(window_);
+    switch (state) {
+        case SizeState::Normal:
+            if (fullscreen_) gtk_window_unfullscreen(w);
+            if (maximized_) gtk_window_unmaximize(w);
+            break;
+        case SizeState::Maximized: gtk_window_maximize(w); break;
+        case SizeState::Fullscreen: gtk_window_fullscreen(w); break;
+    }
+    return Status::ok();
+}
+
 Status GtkHostWindow::set_title(const std::string& title) {
     if (auto st = check_open(); !st) return st;
     gtk_window_set_title(GTK_WINDOW(window_), title.c_str());

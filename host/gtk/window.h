@@ -39,6 +39,8 @@ public:
     Status show() override;
     Status set_focus() override;
     Status unminimize() override;
+    Result<SizeState> size_state() const override;
+    Status set_size_state(SizeState state) override;
     Status set_title(const std::string& title) override;
     Status emit(const std::string& event, const std::string& payload_json) override;
     void on_moved_or_resized(std::function<void()> listener) override { listener_ = std::move(listener); }

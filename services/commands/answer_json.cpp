@@ -9,6 +9,7 @@
 
 #include "services/commands/command_table.h"
 #include "services/commands/huge_pages.h"
+#include "services/commands/path_text.h"
 
 namespace tl::commands {
 
@@ -76,6 +77,10 @@ Answer Answer::ok_json(std::string json_text) {
 
 Answer Answer::ok_string(const std::string& text) {
     return ok_json(string_to_json(text));
+}
+
+Answer Answer::ok_path(std::string_view path) {
+    return ok_json(path_to_json(path));
 }
 
 Answer Answer::ok_bytes(std::shared_ptr<const Bytes> b) {

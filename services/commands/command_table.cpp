@@ -7,12 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/commands/path_text.h"
+
 namespace tl::commands {
 
 namespace {
 
 const char* type_name(ArgType type) {
-    return type == ArgType::String ? "a string" : "a boolean";
+    return type == ArgType::Boolean ? "a boolean" : "a string";
 }
 
 std::string in_backticks(std::string_view key) {
@@ -33,7 +35,8 @@ std::optional<Answer> parse_arguments(std::string_view name, std::string_view ar
     }
     // No exceptions: a parse failure (including invalid UTF-8 inside a
     // string) comes back as a discarded value.
-    out = nlohmann::json::parse(args_json.begin(), args_json.end(), nullptr, false);
+    const std::string marked = mark_raw_bytes(args_json);
+    out = nlohmann::json::parse(marked.begin(), marked.end(), nullptr, false);
     if (out.is_discarded()) {
         return Answer::rejected("invalid arguments for " + std::string(name) + ": not valid JSON");
     }
@@ -87,8 +90,13 @@ Answer CommandTable::dispatch(std::string_view name, std::string_view args_json,
             return Answer::rejected("missing argument " + in_backticks(spec.key) + " for " +
                                     std::string(name));
         }
-        if (spec.type == ArgType::String && value->is_string()) {
-            args.set(spec.key, std::move(value->get_ref<std::string&>()));
+        if (spec.type != ArgType::Boolean && value->is_string()) {
+            Unmarked text = unmark_raw_bytes(value->get_ref<const std::string&>());
+            // Only a path may hold bytes that are not text.
+            if (text.had_raw_bytes && spec.type == ArgType::String) {
+                return Answer::rejected("invalid arguments for " + std::string(name) + ": not valid JSON");
+            }
+            args.set(spec.key, std::move(text.bytes));
         } else if (spec.type == ArgType::Boolean && value->is_boolean()) {
             args.set(spec.key, value->get<bool>());
         } else {

@@ -15,7 +15,9 @@
 
 namespace tl::commands {
 
-enum class ArgType { String, Boolean };
+// Path: a JSON string in the path form of path_text.h, handed to the body as
+// the path's bytes. String: text that must be valid UTF-8.
+enum class ArgType { String, Path, Boolean };
 
 struct ArgSpec {
     std::string key;
@@ -59,6 +61,8 @@ struct Answer {
     static Answer ok_json(std::string json_text);
     // A string result, written as a JSON string literal.
     static Answer ok_string(const std::string& text);
+    // A path result, written as a JSON string in the path form (path_text.h).
+    static Answer ok_path(std::string_view path);
     static Answer ok_bytes(std::shared_ptr<const Bytes> b);
     static Answer error(std::string msg);
     static Answer rejected(std::string msg);

@@ -19,6 +19,12 @@ namespace {
 
 constexpr const char* kDocumentTooLarge = "文件超过 64MB，拒绝加载";
 constexpr const char* kImageTooLarge = "图片超过 32MB";
+// The system call would stop at the NUL and use a different, shorter path.
+constexpr const char* kNulInPath = "路径中含有 NUL 字符";
+
+bool has_nul(const std::string& path) {
+    return path.find('\0') != std::string::npos;
+}
 
 // Metadata of the path with symbolic links followed, or the errno.
 int stat_path(const std::string& path, struct stat& info) {
@@ -41,6 +47,9 @@ Answer read_failure(const ReadOutcome& read, const char* too_large_message) {
 }  // namespace
 
 Answer read_md(const std::string& path) {
+    if (has_nul(path)) {
+        return Answer::error(kNulInPath);
+    }
     struct stat info {};
     if (const int error = stat_path(path, info); error != 0) {
         return metadata_failure(path, error);
@@ -59,6 +68,9 @@ Answer read_md(const std::string& path) {
 }
 
 Answer file_stamp(const std::string& path) {
+    if (has_nul(path)) {
+        return Answer::error(kNulInPath);
+    }
     struct stat info {};
     if (const int error = stat_path(path, info); error != 0) {
         // ENOTDIR: a component of the path is a file, so the path cannot exist.
@@ -77,6 +89,9 @@ Answer file_stamp(const std::string& path) {
 }
 
 Answer read_asset(const std::string& path) {
+    if (has_nul(path)) {
+        return Answer::error(kNulInPath);
+    }
     struct stat info {};
     if (const int error = stat_path(path, info); error != 0) {
         return metadata_failure(path, error);

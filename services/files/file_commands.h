@@ -1,5 +1,6 @@
 // The document file commands: a Markdown file's bytes, a file's stamp, an
-// image as base64. Paths are used exactly as the page passes them.
+// image as base64. Paths are used exactly as the page passes them; one holding
+// a NUL is refused with an error.
 #pragma once
 
 #include <cstdint>

@@ -35,6 +35,10 @@ std::optional<std::string> launch_with_desktop_default(const std::string& uri) {
 }
 
 commands::Answer open_external(const std::string& url, const UriLauncher& launch) {
+    // The launcher would stop at the NUL and open a different, shorter link.
+    if (url.find('\0') != std::string::npos) {
+        return commands::Answer::error("链接中含有 NUL 字符");
+    }
     if (!is_allowed_external_url(url)) {
         return commands::Answer::error("不允许的链接协议：" + url);
     }

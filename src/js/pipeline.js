@@ -63,7 +63,14 @@ export function splitPath(path) {
   return { name, baseDir };
 }
 
-export function applyName(name) {
+// A path keeps bytes that are not UTF-8 as lone surrogates U+DC80–U+DCFF
+// (docs/bridge.md, "Paths"); on screen each shows as the replacement character.
+export function readable(text) {
+  return String(text).replace(/[\uDC80-\uDCFF]/gu, '\uFFFD');
+}
+
+export function applyName(fileName) {
+  const name = readable(fileName);
   state.name = name;
   const title = `${name} — ${PRODUCT}`;
   document.title = title;

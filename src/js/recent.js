@@ -3,7 +3,7 @@
 import { state, $, loadPref, savePref } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
-import { openPath } from './pipeline.js';
+import { openPath, readable } from './pipeline.js';
 
 const RECENT_KEY = 'tl-recent';
 const RECENT_MAX = 10;
@@ -66,9 +66,10 @@ function recentRow(entry) {
   const row = document.createElement('button');
   row.type = 'button';
   row.className = 'recent-item';
-  row.title = entry.path;
+  row.title = readable(entry.path);
   row.dataset.path = entry.path;
-  row.append(span('rn', entry.name || entry.path), span('rp', entry.path), span('rt', relTime(entry.ts)));
+  row.append(span('rn', readable(entry.name || entry.path)), span('rp', readable(entry.path)),
+    span('rt', relTime(entry.ts)));
   return row;
 }
 

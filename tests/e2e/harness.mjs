@@ -296,6 +296,22 @@ class Desktop {
   // WM_DELETE_WINDOW, as for a title-bar close. (xdotool windowclose would
   // destroy the X window under the client, and the client's next request on it
   // would be a fatal X error.)
+  // Presses the mouse in the middle of window `from` and moves it, button
+  // held, to the middle of window `to`; the caller releases it ('mouseup 1').
+  // Small steps: GTK starts a drag only after the pointer has moved past its
+  // threshold with the button held, and the target needs motion over it.
+  async dragOnto(from, to) {
+    const a = await this.geometry(from);
+    const b = await this.geometry(to);
+    const start = [a.x + a.width / 2, a.y + a.height / 2].map(Math.round);
+    const end = [b.x + b.width / 2, b.y + b.height / 2].map(Math.round);
+    await this.x('xdotool', ['mousemove', '--sync', ...start.map(String), 'mousedown', '1']);
+    for (let i = 1; i <= 12; i++) {
+      const p = start.map((s0, k) => Math.round(s0 + ((end[k] - s0) * i) / 12));
+      await this.x('xdotool', ['mousemove', '--sync', ...p.map(String)]);
+    }
+  }
+
   async closeWindow(id) { await this.x('wmctrl', ['-i', '-c', id], { allowFail: true }); }
 
   async screenshot(file) { await this.x('import', ['-window', 'root', file], { allowFail: true }); }

@@ -117,6 +117,29 @@ test('F9 snaps flush to the right half of the work area and F9 again restores ex
   await waitForClient(d, id, before, 'the geometry from before the first snap');
 });
 
+const MAXIMIZED = ['_NET_WM_STATE_MAXIMIZED_VERT', '_NET_WM_STATE_MAXIMIZED_HORZ'];
+const isMaximized = async (d, id) => {
+  const state = await d.wmState(id);
+  return MAXIMIZED.every((atom) => state.includes(atom));
+};
+
+test('F9 on a maximized window snaps it out of the maximized state, and F9 again maximizes it', async (t) => {
+  const { d, drv, id } = await start(t);
+  await d.x('wmctrl', ['-i', '-r', id, '-b', 'add,maximized_vert,maximized_horz']);
+  await waitFor(() => isMaximized(d, id), { what: 'the window to be maximized' });
+  await waitFor(() => drv.eval(() => document.hasFocus()), { what: 'the page to keep the keyboard focus' });
+
+  await key(d, 'F9');
+  await waitForOuter(d, id, half('right'), 'the right half');
+  assert.equal(await isMaximized(d, id), false);
+  await waitForPressed(drv, '#btn-snap-right', 'true');
+
+  await key(d, 'F9');
+  await waitFor(() => isMaximized(d, id), { what: 'the window to be maximized again' });
+  await waitForPressed(drv, '#btn-snap-right', 'false');
+  await waitForOuter(d, id, WORK_AREA, 'the whole work area');
+});
+
 test('a snapped window dragged 2 px stays snapped; dragged 4 px it is dropped after the drag pauses', async (t) => {
   const { d, drv, id } = await start(t);
   const before = await d.geometry(id);

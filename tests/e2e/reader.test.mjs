@@ -128,18 +128,7 @@ test('a file dropped on the window opens and is drawn', async (t) => {
   const main = await d.waitForTitle('Tallowen.md');
   await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
   const source = d.start('/usr/bin/python3', [join(ROOT, 'tests', 'e2e', 'tools', 'drag-source.py'), '1500', '100', d.path('sample.md')]);
-  const from = await d.waitForTitle('drag source');
-  const a = await d.geometry(from);
-  const b = await d.geometry(main);
-  const start = [a.x + a.width / 2, a.y + a.height / 2].map(Math.round);
-  const end = [b.x + b.width / 2, b.y + b.height / 2].map(Math.round);
-  await d.x('xdotool', ['mousemove', '--sync', ...start.map(String), 'mousedown', '1']);
-  // Small steps: GTK starts a drag only after the pointer has moved past its
-  // threshold with the button held, and the target needs motion over it.
-  for (let i = 1; i <= 12; i++) {
-    const p = start.map((s0, k) => Math.round(s0 + ((end[k] - s0) * i) / 12));
-    await d.x('xdotool', ['mousemove', '--sync', ...p.map(String)]);
-  }
+  await d.dragOnto(await d.waitForTitle('drag source'), main);
   await waitFor(() => drv.eval(() => document.body.classList.contains('dragging')), { what: 'the drag to reach the window' });
   await d.x('xdotool', ['mouseup', '1']);
   await d.waitForTitle(SAMPLE_TITLE);

@@ -24,7 +24,7 @@ using tl::commands::CommandTable;
 const CommandTable& table() {
     static const CommandTable t = [] {
         CommandTable t;
-        t.add("read_md", {{"path", ArgType::String}}, [](const Args& a, const CallContext&) {
+        t.add("read_md", {{"path", ArgType::Path}}, [](const Args& a, const CallContext&) {
             auto bytes = std::make_shared<tl::commands::Bytes>(a.str("path").begin(), a.str("path").end());
             return Answer::ok_bytes(bytes);
         });

@@ -198,3 +198,32 @@ test('the list follows a language change', async () => {
     await close();
   }
 });
+
+// A Latin-1 name reaches the page with its stray byte as a lone surrogate
+// (docs/bridge.md); the checks run in the page, where that string lives.
+test('a path that is not UTF-8 shows readably and reopens from the list exactly', async () => {
+  const { page, close } = await open({ host: {} });
+  try {
+    await page.evaluate(() => import('/src/js/recent.js').then((m) => {
+      window.__fakeHost.files['/d/d\udce9/caf\udce9.md'] = '# Caf\n\nfrom the list';
+      m.pushRecent('/d/d\udce9/caf\udce9.md', 'caf\udce9.md');
+    }));
+    assert.deepEqual((await rows(page)).map(({ name, path, title }) => ({ name, path, title })),
+      [{ name: 'caf\ufffd.md', path: '/d/d\ufffd/caf\ufffd.md', title: '/d/d\ufffd/caf\ufffd.md' }]);
+    await page.click('#recent .recent-item');
+    await waitInPage(page, () => document.querySelector('#doc').textContent.includes('from the list'));
+    const seen = await page.evaluate(() => ({
+      asked: window.__hostCalls.filter((c) => c.cmd === 'read_md').map((c) => c.args.path === '/d/d\udce9/caf\udce9.md'),
+      stored: JSON.parse(localStorage.getItem('tl-recent'))[0].path === '/d/d\udce9/caf\udce9.md',
+      title: document.title,
+      hostTitle: window.__hostCalls.filter((c) => c.cmd === 'host:set_title').map((c) => c.args.title).pop(),
+      shown: document.querySelector('#fname').textContent,
+    }));
+    assert.deepEqual(seen, {
+      asked: [true], stored: true, title: 'caf\ufffd.md — Tallowen.md',
+      hostTitle: 'caf\ufffd.md — Tallowen.md', shown: 'caf\ufffd.md',
+    });
+  } finally {
+    await close();
+  }
+});

@@ -45,6 +45,7 @@ public:
     bool visible = false;
     bool focused = false;
     bool above = false;
+    host::SizeState state = host::SizeState::Normal;
     bool closed = false;
     std::string title;
     std::vector<std::string> calls;  // operation names in call order
@@ -75,6 +76,8 @@ public:
     Status show() override { return change("show", [&] { visible = true; }); }
     Status set_focus() override { return change("set_focus", [&] { focused = true; }); }
     Status unminimize() override { return change("unminimize", [] {}); }
+    Result<host::SizeState> size_state() const override { return query<host::SizeState>("size_state", state); }
+    Status set_size_state(host::SizeState s) override { return change("set_size_state", [&] { state = s; }); }
     Status set_title(const std::string& t) override { return change("set_title", [&] { title = t; }); }
     Status emit(const std::string& event, const std::string& payload_json) override;
 

@@ -8,9 +8,16 @@ source offering FILE... as a text/uri-list, the way a file manager does. A
 test presses the mouse on it with xdotool and releases it over the reader.
 Exits when the drag has ended (status 0) or after a minute.
 """
+import os
 import sys
+from urllib.parse import quote
 
-import gi
+# File names are bytes and need not be UTF-8; GTK's start-up reads sys.argv
+# as text, so the names are taken off it first.
+X, Y, FILES = int(sys.argv[1]), int(sys.argv[2]), [os.fsencode(f) for f in sys.argv[3:]]
+sys.argv = sys.argv[:1]
+
+import gi  # noqa: E402
 
 gi.require_version("Gtk", "3.0")
 gi.require_version("Gdk", "3.0")
@@ -18,12 +25,11 @@ from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 
 def main():
-    x, y, files = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3:]
-    uris = [GLib.filename_to_uri(f, None) for f in files]
+    uris = ["file://" + quote(os.path.abspath(f)) for f in FILES]
 
     window = Gtk.Window(title="drag source")
     window.set_default_size(160, 120)
-    window.move(x, y)
+    window.move(X, Y)
     box = Gtk.EventBox()
     box.add(Gtk.Label(label="drag me"))
     window.add(box)

@@ -155,9 +155,9 @@ TEST_F(RoutingTest, DelayedShowOfClosedWindowDoesNothing) {
 TEST_F(RoutingTest, HandOverWithoutFileOnlyBringsMainForward) {
     Routing routing = routing_with_watcher();
     const std::string folder = dir.path().string();
-    // A folder, a missing file, an option and a name relative to the later
-    // launch's own folder are not file arguments here.
-    routing.hand_over({"tallowenmd", folder, dir / "missing.md", "-" + a_md, "a.md"}, folder);
+    // A folder, a missing file, an option and a name missing from the later
+    // launch's own folder are not file arguments.
+    routing.hand_over({"tallowenmd", folder, dir / "missing.md", "-" + a_md, "c.md"}, folder);
     host.run_pending();
 
     EXPECT_EQ(main->calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));
@@ -165,6 +165,30 @@ TEST_F(RoutingTest, HandOverWithoutFileOnlyBringsMainForward) {
     EXPECT_FALSE(take("main"));
     EXPECT_TRUE(host.events.empty());
     EXPECT_TRUE(host.created.empty());
+}
+
+TEST_F(RoutingTest, RelativeNameIsResolvedInTheLaterLaunchsFolder) {
+    Routing routing = routing_with_watcher();
+    const std::string folder = dir.path().string();
+    // This process's own folder holds no a.md, so only the launch's folder
+    // can make the name a file argument.
+    ASSERT_FALSE(std::filesystem::exists("a.md"));
+    routing.hand_over({"tallowenmd", "--flag", "a.md"}, folder);
+    EXPECT_EQ(take("main"), folder + "/a.md");
+    EXPECT_EQ(host.events.at(0).payload_json, "\"" + folder + "/a.md\"");
+
+    routing.hand_over({"tallowenmd", "b.md"}, folder + "/");
+    host.run_pending();
+    EXPECT_EQ(take("doc-1"), folder + "/b.md");
+}
+
+TEST_F(RoutingTest, PathThatIsNotUtf8ReachesThePageLosslessly) {
+    Routing routing = routing_with_watcher();
+    const std::string latin1 = dir.write("caf\xE9.md", "# Caf\xC3\xA9\n");
+    routing.hand_over({"tallowenmd", latin1}, "");
+    EXPECT_EQ(take("main"), latin1);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].payload_json, "\"" + dir.path().string() + "/caf\\udce9.md\"");
 }
 
 TEST_F(RoutingTest, FailuresOfMainAreIgnored) {

@@ -51,6 +51,24 @@ TEST_F(SettleTest, EveryMoveOrResizeCountsAsAGeneration) {
     EXPECT_EQ(map.find("main")->generation, before + 3);
 }
 
+TEST_F(SettleTest, LeavingTheMaximizedStateAppliesTheHalfAgainWithTheRedrawnFrame) {
+    auto w = host.add_window("doc-1");
+    install_watcher(map, host, w);
+    w->state = host::SizeState::Maximized;
+    w->frame = {0, 24};  // a maximized frame: no side borders, a thinner title bar
+    ASSERT_TRUE(snap_to(map, *w, "right"));
+    // The window manager leaves the state and draws the normal frame.
+    w->frame = {16, 39};
+    w->notify_geometry();
+    host.advance(320);
+
+    EXPECT_EQ(geometry_of(*w), (Geometry{{960, 0}, {944, 1001}}));
+    EXPECT_EQ(side_of("doc-1"), "right");
+    EXPECT_EQ(map.find("doc-1")->expected, (SnapRect{960, 0, 960, 1040}));
+    EXPECT_EQ(snap_changed_count("doc-1"), 0u);
+    EXPECT_FALSE(map.find("doc-1")->refit);
+}
+
 struct Nudge {
     const char* name;
     int dx, dy;      // outer position change

@@ -55,6 +55,26 @@ TEST_F(PlacementTest, LeftThenRightThenClearReturnsToTheFirstGeometry) {
     EXPECT_EQ(fx->scale, 1.0);  // history, not snap state
 }
 
+TEST_F(PlacementTest, AMaximizedOrFullScreenWindowLeavesThatStateToSnapAndReturnsToIt) {
+    for (const host::SizeState state : {host::SizeState::Maximized, host::SizeState::Fullscreen}) {
+        placement::WinFxMap fresh;
+        main->state = state;
+        main->calls.clear();
+        ASSERT_TRUE(snap_to(fresh, *main, "left"));
+        ASSERT_TRUE(snap_to(fresh, *main, "right"));
+        EXPECT_EQ(main->state, host::SizeState::Normal);
+        EXPECT_EQ(geometry_of(*main), kRight);
+        // Out of the state before the geometry changes.
+        EXPECT_EQ(main->calls.front(), "set_size_state");
+
+        main->calls.clear();
+        ASSERT_TRUE(snap_clear(fresh, *main));
+        EXPECT_EQ(main->state, state);
+        EXPECT_EQ(main->calls, std::vector<std::string>{"set_size_state"});
+        EXPECT_EQ(fresh.find("main")->restore_state, host::SizeState::Normal);
+    }
+}
+
 TEST_F(PlacementTest, SnappingTheSameSideAgainReappliesAndKeepsTheWayBack) {
     ASSERT_TRUE(snap_to(map, *main, "left"));
     main->position = {7, 9};  // nudged within the snapped period

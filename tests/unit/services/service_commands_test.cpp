@@ -46,6 +46,20 @@ TEST_F(ServiceCommandsTest, EachCommandAnswersThroughTheTable) {
     EXPECT_NE(html.get<std::string>().find("Hi"), std::string::npos);
 }
 
+TEST_F(ServiceCommandsTest, NulInAPathOrLinkIsAnErrorNotACut) {
+    const std::string doc = dir.write("a.md", "# Hi");
+    const std::string cut = doc + std::string("\0.txt", 5);
+    for (const char* name : {"read_md", "file_stamp", "read_asset"}) {
+        const Answer answer = call(name, {{"path", cut}});
+        EXPECT_EQ(answer.kind, Answer::Kind::Error) << name;
+        EXPECT_EQ(answer.message, "路径中含有 NUL 字符") << name;
+    }
+    const Answer link = call("open_external", {{"url", std::string("https://x\0y", 11)}});
+    EXPECT_EQ(link.kind, Answer::Kind::Error);
+    EXPECT_EQ(link.message, "链接中含有 NUL 字符");
+    EXPECT_TRUE(launched.empty());
+}
+
 TEST_F(ServiceCommandsTest, ARejectedCallRunsNoBody) {
     const std::string doc = dir.write("a.md", "# Hi");
     const std::pair<std::string, nlohmann::json> calls[] = {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/utf8.h"
+#include "services/commands/utf8.h"
 
-namespace tl::app {
+namespace tl::commands {
 namespace {
 
 TEST(Utf8Test, AcceptsWellFormedTextOfEveryLength) {
@@ -53,4 +53,4 @@ TEST(Utf8Test, RefusesMalformedSequences) {
 }
 
 }  // namespace
-}  // namespace tl::app
+}  // namespace tl::commands
