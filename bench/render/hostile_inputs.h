@@ -66,6 +66,7 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"link-openers", [](std::size_t n) { return repeat("[a", n); }},
         {"wide-table", wide_table},
         {"table-header-retries", [](std::size_t n) { return repeat("a\n|-|-|\n", n); }},
+        {"table-pipeless-lines", [](std::size_t n) { return repeat("x\n", n) + "|-|\n"; }},
         {"autolink-www-underscore", [](std::size_t n) { return repeat("www.a_", n); }},
         {"autolink-parens", [](std::size_t n) { return repeat(")", n, "www.a.b"); }},
         {"autolink-long-line", [](std::size_t n) { return repeat("see http://a.b/c_(d) and www.x.y/z, ", n); }},

@@ -1,18 +1,16 @@
 #include "services/render/render_md.h"
 
-#include "services/render/bracket_guard.h"
 #include "services/render/html_writer.h"
-#include "services/render/nesting_guard.h"
 #include "services/render/parser_config.h"
 
 namespace tl::render {
 
 std::string render_md(std::string_view text) {
     if (text.empty()) return {};
-    // Each guard returns its input untouched unless the text is pathological.
-    std::string nesting_storage, bracket_storage;
-    const std::string_view guarded = guard_brackets(guard_nesting(text, nesting_storage), bracket_storage);
-    const NodePtr document = parse_markdown(guarded);
+    // The text goes to the parser as written: its hostile-input bounds live
+    // in the parser (third_party/cmark-gfm/patches) and in the table guard,
+    // where they see the document's structure and cannot alter code.
+    const NodePtr document = parse_markdown(text);
     std::string html;
     html.reserve(text.size() * 2);
     write_html(document.get(), html);

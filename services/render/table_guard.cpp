@@ -12,7 +12,7 @@ namespace {
 
 // Ordinary documents pad a handful of cells per table; these leave them
 // untouched while bounding the padding to a small multiple of the input.
-constexpr std::int64_t kPaddingPerInputByte = 2;
+constexpr std::int64_t kPaddingPerInputByte = 1;
 constexpr std::int64_t kPaddingAllowance = 65536;
 constexpr std::intptr_t kMaxHeaderTries = 8;
 
@@ -25,20 +25,6 @@ std::int64_t count_pipes(const unsigned char* input, int len) {
     std::int64_t pipes = 0;
     for (int i = 0; i < len; ++i) pipes += input[i] == '|';
     return pipes;
-}
-
-bool too_wide(const unsigned char* input, int len) { return count_pipes(input, len) > kMaxTableColumns; }
-
-// The header row can be any line of the paragraph above the delimiter row.
-bool has_too_wide_line(cmark_node* paragraph) {
-    const char* content = cmark_node_get_string_content(paragraph);
-    if (!content) return false;
-    std::int64_t pipes = 0;
-    for (const char* p = content; *p; ++p) {
-        if (*p == '\n') pipes = 0;
-        if (*p == '|' && ++pipes > kMaxTableColumns) return true;
-    }
-    return false;
 }
 
 std::int64_t padded_cells(cmark_node* table, const unsigned char* input, int len) {
@@ -63,8 +49,7 @@ bool looks_like_delimiter_row(const unsigned char* input, int len) {
 
 int guarded_matches(cmark_syntax_extension* self, cmark_parser* parser, unsigned char* input, int len,
                     cmark_node* container) {
-    if (cmark_node_get_type(container) == CMARK_NODE_TABLE &&
-        (too_wide(input, len) || padded_cells(container, input, len) > t_padding_left)) {
+    if (cmark_node_get_type(container) == CMARK_NODE_TABLE && padded_cells(container, input, len) > t_padding_left) {
         return 0;
     }
     return g_matches(self, parser, input, len, container);
@@ -77,9 +62,7 @@ cmark_node* guarded_open(cmark_syntax_extension* self, int indented, cmark_parse
         const auto tries = reinterpret_cast<std::intptr_t>(cmark_node_get_user_data(container));
         if (tries >= kMaxHeaderTries) return nullptr;
         cmark_node_set_user_data(container, reinterpret_cast<void*>(tries + 1));
-        if (too_wide(input, len) || has_too_wide_line(container)) return nullptr;
     } else if (type == CMARK_NODE_TABLE && !cmark_parser_is_blank(parser)) {
-        if (too_wide(input, len)) return nullptr;
         const std::int64_t padding = padded_cells(container, input, len);
         if (padding > t_padding_left) return nullptr;
         t_padding_left -= padding;

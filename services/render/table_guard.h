@@ -1,14 +1,12 @@
 // Keeps cmark-gfm's table extension linear on hostile tables.
 //
-// The extension keeps a row's cells in a list it appends to from the head,
-// so a row of n cells costs n squared; it pads every row to the header's
-// width, so a wide header over many short lines costs rows x columns; and it
-// re-reads the whole paragraph each time a line looks like a delimiter row.
-// The guard caps all three: a line with more than kMaxTableColumns cells is
-// never a table line, padding is paid from a per-document budget
-// proportional to the input (a row that would overdraw it ends the table and
-// stays text), and a paragraph is tried as a table header a bounded number of
-// times.
+// The extension pads every row to the header's width, so a wide header over
+// many short lines costs rows x columns; and it re-reads the whole paragraph
+// each time a line looks like a delimiter row. The guard caps both: padding
+// is paid from a per-document budget proportional to the input (a row that
+// would overdraw it ends the table and stays text), and a paragraph is tried
+// as a table header a bounded number of times. Wide rows themselves cost
+// linear time (third_party/cmark-gfm/patches), so any width stays a table.
 #pragma once
 
 #include <cmark-gfm-extension_api.h>
@@ -16,8 +14,6 @@
 #include <cstddef>
 
 namespace tl::render {
-
-inline constexpr int kMaxTableColumns = 256;
 
 // Wraps the table extension's block callbacks; call once, before any parse.
 void guard_table_extension(cmark_syntax_extension* table);
