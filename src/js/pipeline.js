@@ -14,6 +14,7 @@ import { updateActive } from './toc.js';
 import { beginBuild, finishBuild, revealTo, readingPlace } from './reveal.js';
 import { setAside } from './aside.js';
 import { nextTask, SLICE_MS } from './tasks.js';
+import { splitPath } from './paths.js';
 
 const PRODUCT = 'Tallowen.md';
 
@@ -47,13 +48,7 @@ export function decode(buffer) {
   return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
 }
 
-// Splits an absolute path of either platform into the file name and its folder.
-export function splitPath(path) {
-  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-  const name = path.slice(cut + 1) || path;
-  const baseDir = cut < 0 ? '' : path.slice(0, cut);
-  return { name, baseDir };
-}
+export { splitPath };
 
 export function applyName(name) {
   state.name = name;

@@ -52,7 +52,7 @@ test('paths of both platforms split into name and folder', async () => {
       ['C:\\a.md', 'a.md', 'C:'],
       ['C:/docs/a.md', 'a.md', 'C:/docs'],
       ['/home/u/notes/b.markdown', 'b.markdown', '/home/u/notes'],
-      ['/c.md', 'c.md', ''],
+      ['/c.md', 'c.md', '/'],
       ['\\\\server\\share\\d.md', 'd.md', '\\\\server\\share'],
     ];
     const got = await page.evaluate((list) => import('/src/js/pipeline.js')
