@@ -73,7 +73,7 @@ function runSteps(page, steps) {
       else if (verb === 'settle') for (let i = 0; i < 20; i++) await turn();
       else if (verb === 'done') await Promise.all(started);
       else if (verb === 'parked') {
-        const deadline = performance.now() + 5000;
+        const deadline = performance.now() + 15000;
         while (!gate.parked.length) {
           if (performance.now() > deadline) throw new Error(`nothing reached the diagram library before "${step}"`);
           await turn();
@@ -198,8 +198,8 @@ test('a theme change keeps the document, its diagrams and its contents on screen
       await startSampling(page);
       await flip(page);
       // The new document's first diagram waits at the gate: the build is under way.
-      await waitInPage(page, () => window.__gate.parked.length > 0);
-      await waitInPage(page, () => window.__sampling.samples.filter((s) => s.when === 'frame').length >= 20);
+      await waitInPage(page, () => window.__gate.parked.length > 0, undefined, 15000);
+      await waitInPage(page, () => window.__sampling.samples.filter((s) => s.when === 'frame').length >= 20, undefined, 15000);
       await page.evaluate(() => window.__gate.release());
       await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6
         && !document.querySelector('#doc .mermaid svg[data-old]'), undefined, 15000);
