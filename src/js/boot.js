@@ -133,7 +133,12 @@ function onKeyDown(e) {
 }
 
 export function initControls() {
-  $('#file').addEventListener('change', (e) => openFile(e.target.files[0]));
+  $('#file').addEventListener('change', (e) => {
+    const file = e.target.files[0];
+    // Emptied, so that choosing the same file again is a change and reloads it.
+    e.target.value = '';
+    openFile(file);
+  });
   $('#btn-open').addEventListener('click', onOpenButton);
   if (!bindNativeDrop()) bindHtmlDrop();
   $('#btn-theme').addEventListener('click', () => toggleTheme());

@@ -2,7 +2,7 @@
 // copy, and the wrap switch. The code stays one <pre><code> per block; the
 // gutter lines up with it through the shared 22 px line height, so a block of
 // 10,000 lines costs one string of buttons, not 10,000 wrapped line elements.
-import { $, $$, loadPref, savePref } from './state.js';
+import { $, loadPref, savePref } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
 import { nextTask, SLICE_MS } from './tasks.js';
@@ -205,9 +205,11 @@ export function highlightingDone() {
   return owed ? owed.done : Promise.resolve();
 }
 
-export function enhanceCode() {
+// Rebuilds the code blocks of root (#doc, or a document being built out of
+// sight) and hands the highlighting of the rest to later.
+export function enhanceCode(root = $('#doc')) {
   dropOwed();
-  const codes = Array.from($$('#doc pre > code'));
+  const codes = Array.from(root.querySelectorAll('pre > code'));
   const tip = tipParts();
   const later = [];
   let budget = SYNC_HIGHLIGHT_CHARS;
@@ -231,7 +233,7 @@ export function enhanceCode() {
   }
   if (later.length) {
     owe(later);
-    if (!isBuilding()) startHighlighting();
+    if (!isBuilding(root)) startHighlighting();
   }
 }
 

@@ -1,8 +1,9 @@
 // Relative images: the page is not served from the document's folder, so each
 // one is read through the host and inlined as a data URL.
-import { state, $$ } from './state.js';
+import { state, $ } from './state.js';
 import { t } from './i18n.js';
 import { hasHost, invoke } from './host.js';
+import { inFolder } from './paths.js';
 
 const LEFT_TO_WEBVIEW = /^(?:https?|data|blob|file):/i;
 
@@ -23,7 +24,7 @@ async function inlineOne(img) {
   let rel;
   try { rel = decodeURIComponent(src); } catch { rel = src; }
   rel = rel.replace(/^\.\//, '');
-  const path = state.baseDir + '/' + rel;
+  const path = inFolder(state.baseDir, rel);
   try {
     const base64 = await invoke('read_asset', { path });
     img.src = `data:${mimeOf(path)};base64,${base64}`;
@@ -33,8 +34,9 @@ async function inlineOne(img) {
   }
 }
 
-// Resolves once every image has been handled; one failing image never fails the step.
-export function inlineImages() {
+// Resolves once every image of root has been handled; one failing image never
+// fails the step.
+export function inlineImages(root = $('#doc')) {
   if (!hasHost || !state.baseDir) return Promise.resolve();
-  return Promise.all(Array.from($$('#doc img'), inlineOne)).then(() => undefined);
+  return Promise.all(Array.from(root.querySelectorAll('img'), inlineOne)).then(() => undefined);
 }

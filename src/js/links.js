@@ -4,15 +4,16 @@ import { t } from './i18n.js';
 import { toast } from './toast.js';
 import { hasHost, invoke } from './host.js';
 import { openPath } from './pipeline.js';
+import { inFolder } from './paths.js';
 import { lineClicked, copyAllClicked } from './code.js';
 import { openViewer } from './viewer.js';
 import { revealThrough } from './reveal.js';
 
 const EXTERNAL = /^(?:https?|mailto):/i;
 const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
-// Absolute: a drive letter, a colon and a separator, or a leading "/" (the
-// root of a POSIX file system). Everything else resolves beside the document.
-const ABSOLUTE = /^(?:[A-Za-z]:[\\/]|\/)/;
+// Absolute: a drive letter, a colon and a separator. Everything else, a
+// leading separator included, resolves in the document's folder.
+const ABSOLUTE = /^[A-Za-z]:[\\/]/;
 
 const errorText = (err) => (err && err.message ? err.message : err);
 
@@ -24,7 +25,7 @@ function openDocumentLink(path) {
   if (!hasHost) { toast(t('noDocJump')); return; }
   if (!state.baseDir) { toast(t('noBaseDir')); return; }
   const target = decoded(path);
-  const full = ABSOLUTE.test(target) ? target : state.baseDir + '/' + target.replace(/^\.\//, '');
+  const full = ABSOLUTE.test(target) ? target : inFolder(state.baseDir, target.replace(/^\.\//, ''));
   openPath(full).catch((err) => toast(t('openFail', { e: errorText(err) })));
 }
 

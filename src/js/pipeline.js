@@ -1,6 +1,6 @@
 // Loading a document and turning its Markdown into the enhanced page: read, decode,
 // name, render (backend or built-in), then code, maths, contents, diagrams, images.
-import { state, $, $$ } from './state.js';
+import { state, $ } from './state.js';
 import { hasHost, invoke, winSetTitle } from './host.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
@@ -16,6 +16,7 @@ import { setAside } from './aside.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 import { mark } from './timeline.js';
 import { need, librariesFor } from './libs.js';
+import { splitPath } from './paths.js';
 
 const PRODUCT = 'Tallowen.md';
 
@@ -55,13 +56,7 @@ export function decode(buffer) {
   return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
 }
 
-// Splits an absolute path of either platform into the file name and its folder.
-export function splitPath(path) {
-  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-  const name = path.slice(cut + 1) || path;
-  const baseDir = cut < 0 ? '' : path.slice(0, cut);
-  return { name, baseDir };
-}
+export { splitPath };
 
 // A path keeps bytes that are not UTF-8 as lone surrogates U+DC80–U+DCFF
 // (docs/bridge.md, "Paths"); on screen each shows as the replacement character.
@@ -94,14 +89,6 @@ export function jumpTo(y) {
   root.style.scrollBehavior = before;
 }
 
-// An empty file renders nothing, so without this the previous document would
-// stay on screen under the new file's name.
-function showEmptyDocument() {
-  if (state.src) return;
-  $('#doc').replaceChildren();
-  $('#meta').textContent = '';
-}
-
 export function openPath(path) {
   if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
   hideFileBar();
@@ -112,9 +99,7 @@ export function openPath(path) {
     const { name, baseDir } = splitPath(path);
     state.baseDir = baseDir;
     applyName(name);
-    jumpTo(0);
-    showEmptyDocument();
-    await render();
+    await render({ fromTop: true });
     pushRecent(path, name);
     startWatch();
     invoke('mark_opened').catch(() => {});
@@ -130,9 +115,7 @@ export async function openFile(file) {
   stopWatch();
   hideFileBar();
   applyName(file.name);
-  jumpTo(0);
-  showEmptyDocument();
-  await render();
+  await render({ fromTop: true });
   if (hasHost) invoke('mark_opened').catch(() => {});
 }
 
@@ -167,10 +150,9 @@ function mayHoldMath(el) {
 
 let mathJob = 0;
 
-// Typesets block by block; on a large document the rest continues in later
-// tasks, and the returned promise resolves when every block is done.
-export async function renderMath() {
-  const root = $('#doc');
+// Typesets root block by block; on a large document the rest continues in
+// later tasks, and the returned promise resolves when every block is done.
+export async function renderMath(root = $('#doc')) {
   if (!root) return undefined;
   // Loose text right under #doc (no renderer emits it) goes the plain way.
   const loose = [...root.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.data.trim());
@@ -216,18 +198,19 @@ function warmUp(wanted) {
 // The diagrams of the last render still being drawn; the next waits for them.
 let drawing = Promise.resolve();
 
-// One diagram at a time, each drawn with the rest of the document set aside:
-// measuring its labels then lays out that one block instead of the whole
-// document, and the thread is handed back between diagrams.
-export function renderMermaid() {
-  const nodes = [...$$('#doc .mermaid')];
+// One diagram at a time, each drawn with the rest of root set aside: measuring
+// its labels then lays out that one block instead of the whole document, and
+// the thread is handed back between diagrams. A render overtaken while it
+// waits for its turn, or between two diagrams, draws nothing more (`live`).
+// The diagram library loads with the first diagram.
+export function renderMermaid(root = $('#doc'), live = () => true) {
+  const nodes = [...root.querySelectorAll('.mermaid')];
   if (!nodes.length) return Promise.resolve();
-  const doc = $('#doc');
   const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
-    if (!window.mermaid) return;
-    const aside = setAside(nodes, doc);
+    if (!live() || !window.mermaid) return;
+    const aside = setAside(nodes, root);
     for (const node of nodes) {
-      if (!aside.show(node)) return; // a newer render replaced the document
+      if (!live() || !aside.show(node)) return;
       try {
         await window.mermaid.run({ nodes: [node] });
       } catch (e) {
@@ -237,7 +220,7 @@ export function renderMermaid() {
     }
     aside.restore();
   });
-  drawing = run;
+  drawing = run.catch(() => {});
   return run;
 }
 
@@ -269,23 +252,64 @@ export function updateMeta(ms) {
 const LONG_HTML = 4 << 20;
 
 // Bumped by every render: a render overtaken by a newer one stops at its next
-// wait instead of writing over the newer document.
+// wait, and only the newest ever puts its document in #doc.
 let renderId = 0;
 
 // Per-step times of the last render, for the benchmarks.
 export const renderSteps = {};
 
-export async function render() {
-  if (!state.src) return;
-  const id = ++renderId;
-  const current = () => id === renderId;
+// A document is built out of sight, in an element of its own, while #doc keeps
+// showing the previous one; no other render touches it. It joins the page
+// (hidden, as wide as #doc) only when its diagrams need laying out.
+function buildingPlace() {
+  const next = document.createElement('div');
+  next.className = 'doc-next building';
+  next.setAttribute('aria-hidden', 'true');
+  return next;
+}
+
+function putInPage(next, doc) {
+  if (next.isConnected || !next.querySelector('.mermaid')) return;
+  next.style.width = `${doc.clientWidth}px`;
+  doc.after(next);
+}
+
+function resetFind() {
   clearFind();
   $('#find-count').textContent = '0/0';
   $('#findbar').hidden = true;
+}
+
+// Puts the built document in #doc in one step, so that no frame shows neither
+// the old nor the new one. A re-render lands where the reader is by then, an
+// open at the top.
+function showBuilt(next, doc, fromTop) {
+  const place = fromTop ? null : readingPlace(doc);
+  const toc = $('#toc');
+  const tocScroll = fromTop || !toc ? 0 : toc.scrollTop;
+  resetFind();
+  beginBuild(doc);
+  // Node by node: a range's extractContents is quadratic in the webview.
+  const blocks = document.createDocumentFragment();
+  while (next.firstChild) blocks.appendChild(next.firstChild);
+  doc.replaceChildren(blocks);
+  finishBuild(place, doc);
+  if (fromTop) jumpTo(0);
+  buildToc();
+  if (toc) toc.scrollTop = tocScroll;
+}
+
+// Renders the open document again (a theme change) or for the first time
+// (`fromTop`, an open). An empty document renders as an empty #doc; the empty
+// page, with no document at all, renders nothing.
+export async function render({ fromTop = false } = {}) {
+  if (!state.src && !state.name) return;
+  const id = ++renderId;
+  const current = () => id === renderId;
   const start = performance.now();
   let lapAt = start;
   const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; mark(step); };
-  const pending = toHtml();
+  const pending = state.src ? toHtml() : '';
   // The libraries this document needs load while it is being rendered.
   const wanted = librariesFor(state.src);
   const code = wanted.includes('hljs') ? need('hljs') : null;
@@ -299,12 +323,9 @@ export async function render() {
   if (!current()) return;
   lap('toHtml');
   const doc = $('#doc');
-  // Kept across the rebuild, which collapses the page for a moment: a theme
-  // change must not lose the reader's place.
-  const place = readingPlace(doc);
-  beginBuild(doc);
+  const next = buildingPlace();
   try {
-    doc.innerHTML = html;
+    next.innerHTML = html;
     lap('setHtml');
     if (long) {
       await nextTask();
@@ -312,24 +333,26 @@ export async function render() {
     }
     if (code) await code;
     if (!current()) return;
-    enhanceCode();
+    enhanceCode(next);
     lap('enhanceCode');
-    await renderMath();
+    await renderMath(next);
     if (!current()) return;
     lap('renderMath');
-    buildToc();
-    lap('buildToc');
-    await renderMermaid();
+    putInPage(next, doc);
+    await renderMermaid(next, current);
     if (!current()) return;
     lap('renderMermaid');
-    await inlineImages();
+    await inlineImages(next);
     if (!current()) return;
     lap('inlineImages');
+    showBuilt(next, doc, fromTop);
+    lap('buildToc');
   } finally {
-    if (current()) finishBuild(place, doc);
+    next.remove();
   }
   updateActive();
   startHighlighting();
   lap('firstScreen');
-  updateMeta(performance.now() - start);
+  if (state.src) updateMeta(performance.now() - start);
+  else $('#meta').textContent = '';
 }

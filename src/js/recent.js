@@ -89,8 +89,8 @@ export function renderRecent() {
   clear.textContent = t('clear');
   heading.append(span('recent-label', t('recent')), clear);
   box.append(heading, ...list.map(recentRow));
-  // The list belongs to the empty page only.
-  box.hidden = Boolean(state.src);
+  // The list belongs to the empty page only; an empty document is a document.
+  box.hidden = Boolean(state.src || state.name);
 }
 
 async function openRecent(path) {

@@ -2,6 +2,9 @@
 // its dialog, Ctrl/Cmd shortcuts with zoom, drag and drop, and "open-file".
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { useBrowser, openReader, waitInPage } from './harness.mjs';
 import { toastText } from './doc-helpers.mjs';
 
@@ -102,6 +105,24 @@ test('Ctrl+O opens the page file chooser even under the host, and Ctrl+F reaches
     await page.keyboard.press('Control+f');
     await waitInPage(page, () => !document.querySelector('#findbar').hidden);
   } finally { await close(); }
+});
+
+test('choosing the same file again through the page chooser reloads it', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'tl-chooser-'));
+  const file = join(dir, 'same.md');
+  const { page, close } = await open({ host: { files: FILES } });
+  try {
+    await shown(page);
+    for (const text of ['First', 'Second']) {
+      writeFileSync(file, `# ${text}\n`);
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+o')]);
+      await chooser.setFiles(file);
+      await waitInPage(page, (want) => document.querySelector('#doc h1')?.textContent === want, text);
+    }
+  } finally {
+    await close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('the open button uses the host dialog, ignores a cancel, and falls back to the file input', async () => {

@@ -3,7 +3,7 @@
 // document without a folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, waitInPage } from './harness.mjs';
+import { startServer, launchBrowser, openReader, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc, toastText } from './doc-helpers.mjs';
 
 let server;
@@ -29,7 +29,9 @@ const LINKS = [
   { href: 'C:\\notes\\y.MARKDOWN', prevented: true, calls: [['read_md', { path: 'C:\\notes\\y.MARKDOWN' }]], toast: null },
   { href: '%E5%9B%BE/Notes.Mdown?x=1', prevented: true, calls: [['read_md', { path: '/docs/图/Notes.Mdown' }]], toast: null },
   { href: 'bad%E5.md', prevented: true, calls: [['read_md', { path: '/docs/bad%E5.md' }]], toast: null },
-  { href: '/abs/z.md', prevented: true, calls: [['read_md', { path: '/abs/z.md' }]], toast: null },
+  // A leading separator stays in the document's folder: the top of a repository, say.
+  { href: '/abs/z.md', prevented: true, calls: [['read_md', { path: '/docs/abs/z.md' }]], toast: null },
+  { href: '\\abs\\w.md', prevented: true, calls: [['read_md', { path: '/docs/abs\\w.md' }]], toast: null },
   { href: '../up.md', prevented: true, calls: [['read_md', { path: '/docs/../up.md' }]], toast: null },
   { href: 'file:///etc/hosts', prevented: true, calls: [], toast: '暂不支持打开：file:///etc/hosts' },
   { href: 'notes.txt', prevented: true, calls: [], toast: '暂不支持打开：notes.txt' },
@@ -88,6 +90,28 @@ test('a document link opens the target in this window, at its top', async () => 
     await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Second');
     assert.equal(await page.textContent('#fname'), 'b.md');
     assert.equal(await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.baseDir)), '/docs/sub');
+  } finally {
+    await close();
+  }
+});
+
+test('a document at the root of the file system finds its images and documents in "/"', async () => {
+  const { page, close } = await openReader(browser, server, {
+    host: {
+      files: { '/top.md': '# Top\n\n![pic](pic.png)\n\n[next](./next.md) [deep](/sub/deep.md)\n', '/pic.png': 'png', '/next.md': '# Next\n' },
+      answers: { take_open_path: '/top.md' },
+    },
+  });
+  try {
+    await waitInPage(page, () => document.querySelector('#meta').textContent);
+    assert.equal(await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.baseDir)), '/');
+    assert.match(await page.getAttribute('#doc img', 'src'), /^data:image\/png;base64,/);
+    await page.click('#doc a:last-of-type');
+    await waitInPage(page, () => document.getElementById('toast')?.textContent);
+    assert.equal(await toastText(page), '打开失败：/sub/deep.md: No such file or directory (os error 2)');
+    await page.click('#doc a:first-of-type');
+    await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Next');
+    assert.equal(await page.textContent('#fname'), 'next.md');
   } finally {
     await close();
   }

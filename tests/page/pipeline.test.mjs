@@ -52,7 +52,7 @@ test('paths of both platforms split into name and folder', async () => {
       ['C:\\a.md', 'a.md', 'C:'],
       ['C:/docs/a.md', 'a.md', 'C:/docs'],
       ['/home/u/notes/b.markdown', 'b.markdown', '/home/u/notes'],
-      ['/c.md', 'c.md', ''],
+      ['/c.md', 'c.md', '/'],
       ['\\\\server\\share\\d.md', 'd.md', '\\\\server\\share'],
     ];
     const got = await page.evaluate((list) => import('/src/js/pipeline.js')
@@ -186,6 +186,27 @@ test('an empty file replaces the shown document instead of leaving it under the 
     await page.evaluate(() => import('/src/js/pipeline.js').then(({ openPath }) => openPath('/docs/empty.md')));
     const view = await page.evaluate(() => [document.title, document.querySelector('#doc').childElementCount, document.querySelector('#meta').textContent]);
     assert.deepEqual(view, ['empty.md — Tallowen.md', 0, '']);
+  } finally { await close(); }
+});
+
+test('an empty file after a document with headings: no contents, no recent list, a reset find bar', async () => {
+  const { page, close } = await openHostDoc(shared.browser, shared.server, '## One\n\nneedle\n\n## Two\n', { files: { '/docs/empty.md': '' } });
+  try {
+    await page.keyboard.press('Control+f');
+    await page.fill('#find-input', 'needle');
+    await waitInPage(page, () => document.querySelector('#find-count').textContent === '1/1');
+    await page.evaluate(() => import('/src/js/pipeline.js').then(({ openPath }) => openPath('/docs/empty.md')));
+    const view = await page.evaluate(() => ({
+      doc: document.querySelector('#doc').childElementCount,
+      toc: document.querySelectorAll('#toc a').length,
+      recentHidden: document.querySelector('#recent').hidden,
+      findHidden: document.querySelector('#findbar').hidden,
+      count: document.querySelector('#find-count').textContent,
+      marks: document.querySelectorAll('mark').length,
+    }));
+    assert.deepEqual(view, { doc: 0, toc: 0, recentHidden: true, findHidden: true, count: '0/0', marks: 0 });
+    const recent = await page.evaluate(() => JSON.parse(localStorage.getItem('tl-recent')).map((e) => e.path));
+    assert.deepEqual(recent, ['/docs/empty.md', '/docs/a.md'], 'the empty file is remembered like any other');
   } finally { await close(); }
 });
 
