@@ -13,13 +13,15 @@ import { pushRecent } from './recent.js';
 import { updateActive } from './toc.js';
 import { beginBuild, finishBuild, revealTo, readingPlace } from './reveal.js';
 import { setAside } from './aside.js';
+import { paintAlerts } from './alerts.js';
+import { alertBlocks } from './md-alerts.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 
 const PRODUCT = 'Tallowen.md';
 
 // The built-in renderer: browser mode, and the fallback when the backend cannot render.
 const md = typeof window.markdownit === 'function'
-  ? window.markdownit({ html: false, linkify: true, breaks: false, typographer: false })
+  ? alertBlocks(window.markdownit({ html: false, linkify: true, breaks: false, typographer: false }))
   : null;
 
 const MATH_OPTIONS = {
@@ -290,6 +292,7 @@ export async function render() {
       if (!current()) return;
     }
     enhanceCode();
+    paintAlerts();
     lap('enhanceCode');
     await renderMath();
     if (!current()) return;
