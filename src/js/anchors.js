@@ -32,12 +32,8 @@ export function decoded(text) {
   try { return decodeURIComponent(text); } catch { return text; }
 }
 
-// The index of the text whose anchor the fragment (after "#", as written)
-// names, or -1. An exact match wins; a fragment written in other letter case
-// is tried lower-cased, since anchors are.
+// The index of the text whose anchor the fragment (after "#", as written,
+// percent-encoded or not) names, or -1.
 export function anchorIndex(fragment, texts) {
-  const wanted = decoded(fragment);
-  const anchors = anchorsOf(texts);
-  const exact = anchors.indexOf(wanted);
-  return exact >= 0 ? exact : anchors.indexOf(wanted.toLowerCase());
+  return anchorsOf(texts).indexOf(decoded(fragment));
 }

@@ -42,7 +42,7 @@ const CASES = [
   ['#caf%C3%A9-%C3%BCber-stra%C3%9Fe', 9],
   ['#snake_case_name', 10],
   ['#日本語の見出し', 11],
-  ['#Usage', 4],                 // written in capitals: anchors are lower case
+  ['#Usage', null],              // anchors are lower case
   ['#nowhere', null],
   ['#usage-3', null],
   ['#installation-setup', null], // the "&" left two spaces, so two hyphens
