@@ -1,5 +1,6 @@
 #include "services/render/html_writer.h"
 
+#include "services/render/alert_marker.h"
 #include "services/render/cmark_handles.h"
 #include "services/render/html_escape.h"
 #include "services/render/node_kinds.h"
@@ -9,6 +10,7 @@
 #include <cmark-gfm/node.h>
 
 #include <string_view>
+#include <vector>
 
 namespace tl::render {
 namespace {
@@ -108,10 +110,7 @@ private:
             case CMARK_NODE_DOCUMENT:
                 if (!entering && footnotes_open_) put("</ol>\n</section>\n");
                 return;
-            case CMARK_NODE_BLOCK_QUOTE:
-                cr();
-                put(entering ? "<blockquote>\n" : "</blockquote>\n");
-                return;
+            case CMARK_NODE_BLOCK_QUOTE: write_block_quote(node, entering); return;
             case CMARK_NODE_LIST: write_list(node, entering); return;
             case CMARK_NODE_ITEM: write_item(node, entering); return;
             case CMARK_NODE_HEADING: {
@@ -167,6 +166,29 @@ private:
         }
         // Anything else (custom nodes never come from parsing) writes only
         // its children.
+    }
+
+    // An alert is written as a div of its kind with a title paragraph in
+    // English; the page puts the title in the reader's language.
+    void write_block_quote(cmark_node* node, bool entering) {
+        cr();
+        if (!entering) {
+            put(alert_quotes_.back() ? "</div>\n" : "</blockquote>\n");
+            alert_quotes_.pop_back();
+            return;
+        }
+        const std::string_view kind = take_alert_marker(node);
+        alert_quotes_.push_back(!kind.empty());
+        if (kind.empty()) {
+            put("<blockquote>\n");
+            return;
+        }
+        put("<div class=\"alert alert-");
+        put(kind);
+        put("\">\n<p class=\"alert-title\">");
+        out_.push_back(static_cast<char>(kind[0] - 'a' + 'A'));
+        put(kind.substr(1));
+        put("</p>\n");
     }
 
     void write_list(cmark_node* node, bool entering) {
@@ -229,6 +251,8 @@ private:
     }
 
     void write_paragraph(cmark_node* node, bool entering) {
+        // Only an alert's marker line leaves a paragraph without content.
+        if (!node->first_child) return;
         const bool tight = in_tight_list(node);
         if (entering) {
             if (!tight) {
@@ -375,6 +399,7 @@ private:
     bool footnotes_open_ = false;
     cmark_node* backref_written_ = nullptr;
     bool in_body_ = false;
+    std::vector<bool> alert_quotes_;  // per open block quote: written as an alert
     std::size_t column_ = 0;
 };
 

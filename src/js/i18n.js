@@ -8,6 +8,7 @@ import { paintSnap, paintPin } from './placement.js';
 import { paintFileBar } from './watch.js';
 import { renderRecent } from './recent.js';
 import { updateMeta } from './pipeline.js';
+import { paintAlerts } from './alerts.js';
 
 export { LOCALES, LOCALE_NAMES };
 export const LANG_KEY = 'tl-lang';
@@ -64,6 +65,7 @@ export function applyLang() {
   paintSnap();
   paintPin();
   if (state.src) updateMeta(state.lastMs);
+  paintAlerts();
   renderRecent();
   const filebar = $('#filebar');
   if (filebar && !filebar.hidden) paintFileBar();

@@ -8,6 +8,8 @@ import { inFolder } from './paths.js';
 import { lineClicked, copyAllClicked } from './code.js';
 import { openViewer } from './viewer.js';
 import { revealThrough } from './reveal.js';
+import { scrollToHeading } from './toc.js';
+import { anchorIndex, decoded } from './anchors.js';
 
 const EXTERNAL = /^(?:https?|mailto):/i;
 const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
@@ -17,10 +19,6 @@ const ABSOLUTE = /^[A-Za-z]:[\\/]/;
 
 const errorText = (err) => (err && err.message ? err.message : err);
 
-function decoded(text) {
-  try { return decodeURIComponent(text); } catch { return text; }
-}
-
 function openDocumentLink(path) {
   if (!hasHost) { toast(t('noDocJump')); return; }
   if (!state.baseDir) { toast(t('noBaseDir')); return; }
@@ -29,14 +27,30 @@ function openDocumentLink(path) {
   openPath(full).catch((err) => toast(t('openFail', { e: errorText(err) })));
 }
 
+// "#" and "#top" mean the top of the page to the browser, with no element named so.
+const PAGE_TOP = /^#(?:top)?$/i;
+
+// An element of the document with that id is the browser's to jump to, once
+// laid out; otherwise the heading whose anchor the fragment names. Ids of the
+// page around the document are no target: a heading may well read "Doc".
+function followFragment(href, e) {
+  const doc = $('#doc');
+  const own = document.getElementById(decoded(href.slice(1)));
+  if (own && own !== doc && doc.contains(own)) { revealThrough(own); return; }
+  const headings = Array.from(doc.querySelectorAll('h1, h2, h3, h4, h5, h6'));
+  const i = anchorIndex(href.slice(1), headings.map((h) => h.textContent));
+  if (i >= 0) {
+    e.preventDefault(); // as a contents click: the address stays as it is
+    scrollToHeading(headings[i]);
+  } else if (!PAGE_TOP.test(href)) {
+    e.preventDefault();
+  }
+}
+
 export function handleLink(a, e) {
   const href = a.getAttribute('href');
   if (!href) return;
-  if (href.startsWith('#')) {
-    // In-page jumps stay with the browser, which needs the target laid out.
-    revealThrough(document.getElementById(decoded(href.slice(1))));
-    return;
-  }
+  if (href.startsWith('#')) { followFragment(href, e); return; }
   e.preventDefault();
   if (EXTERNAL.test(href)) {
     if (hasHost) invoke('open_external', { url: href }).catch((err) => toast(t('extFail', { e: errorText(err) })));

@@ -13,6 +13,8 @@ import { pushRecent } from './recent.js';
 import { updateActive } from './toc.js';
 import { beginBuild, finishBuild, revealTo, readingPlace } from './reveal.js';
 import { setAside } from './aside.js';
+import { paintAlerts } from './alerts.js';
+import { alertBlocks } from './md-alerts.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 import { mark } from './timeline.js';
 import { need, librariesFor } from './libs.js';
@@ -26,7 +28,7 @@ let md = null;
 async function renderBuiltIn(src) {
   if (!md) {
     if (!(await need('markdownit'))) throw new Error('markdown-it is missing');
-    md = window.markdownit({ html: false, linkify: true, breaks: false, typographer: false });
+    md = alertBlocks(window.markdownit({ html: false, linkify: true, breaks: false, typographer: false }));
   }
   return md.render(src);
 }
@@ -334,6 +336,7 @@ export async function render({ fromTop = false } = {}) {
     if (code) await code;
     if (!current()) return;
     enhanceCode(next);
+    paintAlerts(next);
     lap('enhanceCode');
     await renderMath(next);
     if (!current()) return;

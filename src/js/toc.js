@@ -81,13 +81,19 @@ function onScroll() {
   requestAnimationFrame(updateActive);
 }
 
+// Glides to the heading's top, below the page's scroll padding, after
+// showing it if a long document has not shown it yet.
+export function scrollToHeading(heading) {
+  revealThrough(heading);
+  heading.scrollIntoView({ behavior: 'smooth', block: 'start' });
+}
+
 function onTocClick(e) {
   const link = e.target instanceof Element ? e.target.closest('a') : null;
   const heading = link && headingOf.get(link);
   if (!heading) return;
   e.preventDefault(); // the address stays as it is
-  revealThrough(heading);
-  heading.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  scrollToHeading(heading);
 }
 
 export function initToc() {

@@ -14,7 +14,7 @@ const KEYS = [
   'minAgo', 'hourAgo', 'dayAgo', 'meta', 'copy', 'copied', 'copiedLine', 'copiedLines', 'lineTip', 'imgMissing',
   'renderFallback', 'depMissing', 'depRun', 'depInto', 'browserNoPath', 'dropWrong', 'openFail', 'extFail',
   'noSnap', 'noPin', 'snapFail', 'clearFail', 'pinFail', 'noDocJump', 'noBaseDir', 'unsupported', 'refreshFail',
-  'removedFail', 'changed', 'deleted',
+  'removedFail', 'changed', 'deleted', 'alertNote', 'alertTip', 'alertImportant', 'alertWarning', 'alertCaution',
 ];
 
 test('detection: stored locale first, then the browser tag', async () => {
@@ -51,7 +51,7 @@ test('a fresh page picks its locale from the browser and the stored choice', asy
   }
 });
 
-test('the string table: 58 keys in the same order in all four locales, with the same placeholders', async () => {
+test('the string table: 63 keys in the same order in all four locales, with the same placeholders', async () => {
   const { page, close } = await open();
   try {
     await booted(page);
