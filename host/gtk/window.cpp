@@ -82,6 +82,11 @@ void GtkHostWindow::build_view() {
     WebKitSettings* settings = webkit_settings_new();
     // The line-copy fallback (execCommand) needs this without a fresh gesture.
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    // A document's page is drawn without the GL compositor: without a GPU
+    // (software GL) compositing cost a second before the first frame and made
+    // PageDown take over half a second, and it holds its own buffers. Nothing
+    // the reader shows needs it.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The page never navigates, so a back-forward cache would only hold memory.
     webkit_settings_set_enable_page_cache(settings, FALSE);
     if (g_getenv("TALLOWEN_DEVTOOLS")) {
