@@ -203,8 +203,13 @@ class Frames:
         pixels = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(size[1], size[0], 4)
         self.small.append(pixels[::4, ::4, :3].copy())
 
+    # A change smaller than this share of the window is no change of the
+    # screen: an overlay scroll bar fading out, a blinking caret.
+    NOISE = 0.001
+
     def changed_at(self, i):
-        return i == 0 or self.hashes[i] != self.hashes[i - 1]
+        return i == 0 or (self.hashes[i] != self.hashes[i - 1]
+                          and far_from(self.small[i], self.small[i - 1]) > self.NOISE)
 
 
 def far_from(a, b):
@@ -250,7 +255,7 @@ def one_start(reader, doc, size_kb, shots_dir=None, timeout=240):
         settled_i = max(i for i in range(len(frames.hashes)) if frames.changed_at(i))
         stable_t = frames.times[settled_i]
         for i in range(len(frames.hashes) - 1):
-            if frames.hashes[i] == frames.hashes[i + 1] and not uniform(frames.small[i]) \
+            if not frames.changed_at(i + 1) and not uniform(frames.small[i]) \
                     and far_from(frames.small[i], final) < 0.02:
                 stable_t = frames.times[i]
                 break

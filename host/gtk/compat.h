@@ -40,6 +40,16 @@ inline void set_theme_variant(GtkWidget* toplevel, const char* variant) {
 #endif
 }
 
+// What the window system fills the window with before the toolkit's first
+// frame: without it a window shown early is black until the loop gets to draw.
+inline void set_window_background(GtkWidget* toplevel, const GdkRGBA& rgba) {
+    if (GdkWindow* w = gtk_widget_get_window(toplevel)) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_set_background_rgba(w, &rgba);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+}
+
 // A current X server timestamp, so that focus requests are not taken for
 // stale ones by focus-stealing prevention.
 inline guint32 user_time(GtkWidget* toplevel) {
