@@ -50,6 +50,19 @@ inline void set_window_background(GtkWidget* toplevel, const GdkRGBA& rgba) {
     }
 }
 
+// The toolkit's own fill of the window, seen before the page view first draws.
+inline void set_toplevel_fill(GtkWidget* toplevel, const GdkRGBA& rgba) {
+    gchar* colour = gdk_rgba_to_string(&rgba);
+    gchar* rule = g_strdup_printf("window { background-color: %s; }", colour);
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(toplevel), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    g_free(rule);
+    g_free(colour);
+}
+
 // A current X server timestamp, so that focus requests are not taken for
 // stale ones by focus-stealing prevention.
 inline guint32 user_time(GtkWidget* toplevel) {

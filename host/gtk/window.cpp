@@ -59,6 +59,7 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const WindowConfig& config)
                      (c & 0xff) / 255.0};
         webkit_web_view_set_background_color(view_, &rgba);
         compat::set_window_background(window_, rgba);
+        compat::set_toplevel_fill(window_, rgba);
     }
     if (tracing()) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     webkit_web_view_load_uri(view_, tracing() ? kTimelinePageUrl : kPageUrl);

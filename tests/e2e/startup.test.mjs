@@ -33,7 +33,7 @@ test('the window opens in the background of the theme the page showed last', asy
     const g = await d.geometry(id);
     const colour = await waitFor(async () => {
       const { stdout } = await d.x('/usr/bin/python3', [join(ROOT, 'tests', 'e2e', 'tools', 'pixel.py'), String(g.x + g.width / 2), String(g.y + g.height / 2)]);
-      return stdout.trim() === '#000000' ? '' : stdout.trim(); // not yet drawn at all
+      return stdout.trim() === '#000000' ? '' : stdout.trim(); // not mapped yet: nothing there
     }, { what: 'the window to be drawn' });
     await d.closeWindow(id);
     await run.wait();
