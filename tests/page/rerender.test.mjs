@@ -40,7 +40,9 @@ const WANT = {
 // gate the test opens: `pass` lets the calls waiting now through, `release`
 // opens the gate for good, `close` shuts it again.
 function slowDiagrams(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
+    // The page loads the library with its first diagram; the gate needs it now.
+    await import('/src/js/libs.js').then((libs) => libs.need('mermaid'));
     const gate = { open: false, parked: [] };
     gate.pass = () => { const waiting = gate.parked; gate.parked = []; for (const go of waiting) go(); };
     gate.release = () => { gate.open = true; gate.pass(); };

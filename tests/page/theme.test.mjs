@@ -65,6 +65,9 @@ test('under the host the window frame follows the theme; Mermaid is configured f
     await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
     const themes = () => page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'host:set_theme').map((c) => c.args.theme));
     assert.deepEqual(await themes(), ['dark']);
+    // The diagram library arrives with a document's first diagram, and is
+    // configured for the theme shown then.
+    await page.evaluate(() => import('/src/js/libs.js').then((libs) => libs.need('mermaid')));
     assert.equal(await page.evaluate(() => window.mermaid.mermaidAPI.getConfig().theme), 'dark');
     await page.click('#btn-theme');
     assert.deepEqual(await themes(), ['dark', 'light']);
