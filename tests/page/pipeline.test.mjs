@@ -161,7 +161,7 @@ test('renderMath leaves .mermaid boxes alone and survives a broken formula', asy
       const { renderMath } = await import('/src/js/pipeline.js');
       const doc = document.querySelector('#doc');
       doc.innerHTML = '<div class="mermaid">A["$m$"]</div><p>$\\frac{1}$ then $ok$</p>';
-      renderMath();
+      await renderMath(); // the typesetter loads with the first formula
       return { mermaid: doc.querySelector('.mermaid').textContent, ok: doc.querySelectorAll('p .katex').length, error: !!doc.querySelector('p .katex-error') };
     });
     assert.deepEqual(view, { mermaid: 'A["$m$"]', ok: 1, error: true });
