@@ -16,9 +16,11 @@ const HOSTILE = [
   '',
 ].join('\n');
 
-// Waits until the page has opened the document named name.
+// Waits until the page has opened the document named name and shows it (it
+// draws nothing before its start-up document is ready).
 async function opened(drv, name) {
-  return waitFor(async () => (await drv.eval(() => document.title)).startsWith(name), { what: `the page to open ${name}` });
+  return waitFor(async () => drv.eval((n) => document.title.startsWith(n) && !document.documentElement.classList.contains('booting'), name),
+    { what: `the page to open and show ${name}` });
 }
 
 test('commands answer once; refused host operations are rejected with a string', async (t) => {
