@@ -63,7 +63,20 @@ test('a link to a heading anchor lands on the heading 72 px below the top; one n
       window.addEventListener('click', (e) => window.__prevented.push(e.defaultPrevented));
     });
     for (const [i, [href, want]] of CASES.entries()) {
+      // The last case's smooth scroll may still be gliding its final pixels:
+      // let it come to rest before going back to the top.
+      await page.evaluate(() => new Promise((done) => {
+        let last = -1;
+        let still = 0;
+        const tick = () => {
+          still = window.scrollY === last ? still + 1 : 0;
+          last = window.scrollY;
+          if (still >= 3) done(); else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      }));
       await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
+      await waitInPage(page, () => window.scrollY === 0);
       await page.click(`#doc li:nth-child(${i + 1}) > a`);
       if (want === null) {
         // Two frames: a smooth scroll would have started by then.
