@@ -50,8 +50,6 @@ export function need(name) {
   return loading.get(name);
 }
 
-export const isLoaded = (name) => Boolean(window[LIBRARIES[name].global]);
-
 // What a Markdown source may need, judged from its text alone so that the
 // loads can start while it is being rendered. Generous: a false guess costs a
 // load, a missed one a later step without its library.
