@@ -240,13 +240,19 @@ def one_start(reader, doc, size_kb, shots_dir=None, timeout=240):
         wid, area = shown
         frames = Frames()
         last_change = now()
-        while now() - last_change < QUIET_S and now() - t0 < timeout:
+        # A window that still shows only its background is waiting for its
+        # first paint, however long it stays that way: quiet counts from the
+        # first picture with something on it.
+        drawn = False
+        while (not drawn or now() - last_change < QUIET_S) and now() - t0 < timeout:
             again = s.shown_window()
             if again and again[0] == wid:
                 area = again[1]
             raw, size = s.shot(area)
             t = now() - t0
             frames.add(t, raw, size)
+            if not drawn and not uniform(frames.small[-1]):
+                drawn, last_change = True, now()
             if frames.changed_at(len(frames.hashes) - 1):
                 last_change = now()
                 if shots_dir:
