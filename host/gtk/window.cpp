@@ -91,6 +91,11 @@ void GtkHostWindow::build_view() {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The page never navigates, so a back-forward cache would only hold memory.
     webkit_settings_set_enable_page_cache(settings, FALSE);
+    // Keys and the wheel move the view at once, as in other readers: under
+    // software drawing each frame of the glide costs a full repaint, so a
+    // PageDown took about twice the work and showed its first change later.
+    // Jumps the page asks for (contents, links) still glide.
+    webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     if (g_getenv("TALLOWEN_DEVTOOLS")) {
         webkit_settings_set_enable_developer_extras(settings, TRUE);
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
