@@ -83,12 +83,18 @@ test('Shift-click copies the range from the last clicked line, which then moves'
 test('Shift-click as the very first click copies one line; a clicked number flashes for a moment', async () => {
   const { page, close } = await openBrowserDoc(browser, server, fence('', 'a\nb\nc\nd'));
   try {
+    // Stop the page's clock so that only runFor moves it: on a loaded machine a
+    // flash read after the click could already be over.
+    await page.clock.install();
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
     await clickLine(page, 0, 4, true);
     assert.equal(await lastCopy(page), 'd');
     assert.equal(await toastText(page), '已复制第 4 行');
     await clickLine(page, 0, 2);
-    assert.ok(await page.$eval(lineButton(0, 2), (b) => b.classList.contains('flash')));
-    await waitInPage(page, (sel) => !document.querySelectorAll('.codeblock .ln')[1].classList.contains('flash'));
+    const flashing = () => page.$eval(lineButton(0, 2), (b) => b.classList.contains('flash'));
+    assert.equal(await flashing(), true);
+    await page.clock.runFor(1000);
+    assert.equal(await flashing(), false);
   } finally {
     await close();
   }

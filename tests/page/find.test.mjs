@@ -247,17 +247,21 @@ test('a render closes the bar and drops the marks; the input keeps its text for 
 test('typing searches after a pause; closing during the pause cancels the search', async () => {
   const { page, close } = await openBrowserDoc(browser, server, 'delayed words here\n');
   try {
+    // Stop the page's clock so that only runFor moves it: on a loaded machine
+    // the pause could otherwise pass between two keys, or before the Escape.
+    await page.clock.install();
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
     await page.keyboard.press('Control+f');
-    const t0 = await page.evaluate(() => performance.now());
     await page.type('#find-input', 'word');
-    await waitInPage(page, () => document.querySelector('#find-count').textContent === '1/1');
-    const waited = await page.evaluate((start) => performance.now() - start, t0);
-    assert.ok(waited >= 130, `searched after ${waited} ms`);
+    await page.clock.runFor(129);
+    assert.equal(await count(page), '0/0', 'no search before the pause is over');
+    await page.clock.runFor(2);
+    assert.equal(await count(page), '1/1');
 
     await page.fill('#find-input', 'here');
     await page.keyboard.press('Escape');
     // Past the typing delay, the bar is still closed and nothing is marked.
-    await page.evaluate(() => new Promise((ok) => setTimeout(ok, 300)));
+    await page.clock.runFor(1000);
     assert.equal(await page.$$eval('mark.find-hit', (m) => m.length), 0);
     assert.equal(await count(page), '0/0');
   } finally {
