@@ -26,7 +26,7 @@ test('decode: UTF-8 with and without a BOM, GB18030, and bytes that are neither'
       { bytes: [0xef, 0xbb, 0xbf], want: '' },
       { bytes: [0x61, 0xff, 0x62], want: 'a\ufffdb' },
     ];
-    const got = await page.evaluate((list) => import('/src/js/pipeline.js')
+    const got = await page.evaluate((list) => import('/src/js/opening.js')
       .then(({ decode }) => list.map((c) => decode(Uint8Array.from(c.bytes)))), cases);
     assert.deepEqual(got, cases.map((c) => c.want));
   } finally { await close(); }
@@ -55,7 +55,7 @@ test('paths of both platforms split into name and folder', async () => {
       ['/c.md', 'c.md', '/'],
       ['\\\\server\\share\\d.md', 'd.md', '\\\\server\\share'],
     ];
-    const got = await page.evaluate((list) => import('/src/js/pipeline.js')
+    const got = await page.evaluate((list) => import('/src/js/paths.js')
       .then(({ splitPath }) => list.map(([p]) => { const r = splitPath(p); return [p, r.name, r.baseDir]; })), cases);
     assert.deepEqual(got, cases);
   } finally { await close(); }
@@ -158,7 +158,7 @@ test('renderMath leaves .mermaid boxes alone and survives a broken formula', asy
   try {
     await booted(page);
     const view = await page.evaluate(async () => {
-      const { renderMath } = await import('/src/js/pipeline.js');
+      const { renderMath } = await import('/src/js/maths.js');
       const doc = document.querySelector('#doc');
       doc.innerHTML = '<div class="mermaid">A["$m$"]</div><p>$\\frac{1}$ then $ok$</p>';
       await renderMath(); // the typesetter loads with the first formula
@@ -172,7 +172,7 @@ test('renderMath leaves .mermaid boxes alone and survives a broken formula', asy
 test('a failed open keeps the shown document and rejects with the backend text', async () => {
   const { page, close } = await openHostDoc(shared.browser, shared.server, '# First');
   try {
-    const result = await page.evaluate(() => import('/src/js/pipeline.js')
+    const result = await page.evaluate(() => import('/src/js/opening.js')
       .then(({ openPath }) => openPath('/docs/missing.md').then(() => 'resolved', (e) => e)));
     assert.equal(result, '/docs/missing.md: No such file or directory (os error 2)');
     const view = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => [state.path, document.title, document.querySelector('#doc h1').textContent]));
@@ -183,7 +183,7 @@ test('a failed open keeps the shown document and rejects with the backend text',
 test('an empty file replaces the shown document instead of leaving it under the new name', async () => {
   const { page, close } = await openHostDoc(shared.browser, shared.server, '# First', { files: { '/docs/empty.md': '' } });
   try {
-    await page.evaluate(() => import('/src/js/pipeline.js').then(({ openPath }) => openPath('/docs/empty.md')));
+    await page.evaluate(() => import('/src/js/opening.js').then(({ openPath }) => openPath('/docs/empty.md')));
     const view = await page.evaluate(() => [document.title, document.querySelector('#doc').childElementCount, document.querySelector('#meta').textContent]);
     assert.deepEqual(view, ['empty.md — Tallowen.md', 0, '']);
   } finally { await close(); }
@@ -195,7 +195,7 @@ test('an empty file after a document with headings: no contents, no recent list,
     await page.keyboard.press('Control+f');
     await page.fill('#find-input', 'needle');
     await waitInPage(page, () => document.querySelector('#find-count').textContent === '1/1');
-    await page.evaluate(() => import('/src/js/pipeline.js').then(({ openPath }) => openPath('/docs/empty.md')));
+    await page.evaluate(() => import('/src/js/opening.js').then(({ openPath }) => openPath('/docs/empty.md')));
     const view = await page.evaluate(() => ({
       doc: document.querySelector('#doc').childElementCount,
       toc: document.querySelectorAll('#toc a').length,
@@ -216,7 +216,7 @@ test('browser mode: no opening by path, the file chooser renders with markdown-i
     assert.equal(await page.textContent('#doc h1'), 'Local');
     assert.equal(await page.getAttribute('#doc a', 'href'), 'https://example.org', 'bare addresses become links');
     assert.equal(await page.title(), 'local.md — Tallowen.md');
-    const err = await page.evaluate(() => import('/src/js/pipeline.js')
+    const err = await page.evaluate(() => import('/src/js/opening.js')
       .then(({ openPath }) => openPath('/x.md').then(() => null, (e) => e.message)));
     assert.equal(err, '当前是浏览器模式，无法按路径打开');
     const state = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => [state.path, state.baseDir, state.name]));

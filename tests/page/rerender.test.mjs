@@ -64,13 +64,13 @@ function slowDiagrams(page) {
 //   done    waits for every open and render started so far
 function runSteps(page, steps) {
   return page.evaluate(async (list) => {
-    const [P, T] = await Promise.all([import('/src/js/pipeline.js'), import('/src/js/theme.js')]);
+    const [O, T] = await Promise.all([import('/src/js/opening.js'), import('/src/js/theme.js')]);
     const gate = window.__gate;
     const started = [];
     const turn = () => new Promise((go) => setTimeout(go, 0));
     for (const step of list) {
       const [verb, arg] = step.split(':');
-      if (verb === 'open') started.push(P.openPath(`/d/${arg}.md`));
+      if (verb === 'open') started.push(O.openPath(`/d/${arg}.md`));
       else if (verb === 'toggle') started.push(T.toggleTheme());
       else if (verb === 'settle') for (let i = 0; i < 20; i++) await turn();
       else if (verb === 'done') await Promise.all(started);
