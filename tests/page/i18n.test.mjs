@@ -7,16 +7,6 @@ const shared = useBrowser();
 const open = (options) => openReader(shared.browser, shared.server, options);
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 
-const KEYS = [
-  'untitled', 'openT', 'wrapT', 'snapLeftT', 'snapRightT', 'snapCancel', 'pinT', 'unpinT', 'themeToDark',
-  'themeToLight', 'themeLabel', 'printT', 'dragHint', 'dropTitle', 'dropBody', 'kOpen', 'kZoom', 'kFind',
-  'refresh', 'dismiss', 'findPh', 'findCase', 'findPrev', 'findNext', 'findClose', 'recent', 'clear', 'justNow',
-  'minAgo', 'hourAgo', 'dayAgo', 'meta', 'copy', 'copied', 'copiedLine', 'copiedLines', 'lineTip', 'imgMissing',
-  'renderFallback', 'depMissing', 'depRun', 'depInto', 'browserNoPath', 'dropWrong', 'openFail', 'extFail',
-  'noSnap', 'noPin', 'snapFail', 'clearFail', 'pinFail', 'noDocJump', 'noBaseDir', 'unsupported', 'refreshFail',
-  'removedFail', 'changed', 'deleted', 'alertNote', 'alertTip', 'alertImportant', 'alertWarning', 'alertCaution',
-];
-
 test('detection: stored locale first, then the browser tag', async () => {
   const { page } = await open();
   await booted(page);
@@ -48,20 +38,34 @@ test('a fresh page picks its locale from the browser and the stored choice', asy
   }
 });
 
-test('the string table: 63 keys in the same order in all four locales, with the same placeholders', async () => {
+test('the string table: every locale has the English keys in the same order, with the same placeholders', async () => {
   const { page } = await open();
   await booted(page);
   const table = await page.evaluate(() => import('/src/js/strings.js').then((m) => ({ strings: m.STRINGS, locales: m.LOCALES })));
   assert.deepEqual(table.locales, ['zh-CN', 'zh-TW', 'ja', 'en']);
+  const english = table.strings.en;
+  const keys = Object.keys(english);
   const holes = (s) => (s.match(/\{\w+\}/g) || []).sort().join();
   for (const code of table.locales) {
     const entries = table.strings[code];
-    assert.deepEqual(Object.keys(entries), KEYS, code);
-    for (const key of KEYS) {
+    assert.deepEqual(Object.keys(entries), keys, code);
+    for (const key of keys) {
       assert.ok(entries[key].length > 0, `${code}.${key} is empty`);
-      assert.equal(holes(entries[key]), holes(table.strings.en[key]), `${code}.${key} placeholders`);
+      assert.equal(holes(entries[key]), holes(english[key]), `${code}.${key} placeholders`);
     }
   }
+  // Every key the page spells out, in its marks and its t() calls, is in the table.
+  const { readFile, readdir } = await import('node:fs/promises');
+  const { join } = await import('node:path');
+  const { ROOT } = await import('./harness.mjs');
+  const html = await readFile(join(ROOT, 'src', 'index.html'), 'utf8');
+  const used = [...html.matchAll(/\sdata-k[tap]?="(\w+)"/g)].map((m) => m[1]);
+  for (const file of (await readdir(join(ROOT, 'src', 'js'))).filter((f) => f.endsWith('.js'))) {
+    const source = await readFile(join(ROOT, 'src', 'js', file), 'utf8');
+    used.push(...[...source.matchAll(/\bt\('(\w+)'/g)].map((m) => m[1]));
+  }
+  assert.ok(used.length > 20);
+  assert.deepEqual([...new Set(used)].filter((key) => !(key in english)), []);
   // A few texts whose exact spelling matters (full-width colons, en dash, middle dots).
   assert.equal(table.strings['zh-CN'].openFail, '打开失败：{e}');
   assert.equal(table.strings['zh-TW'].copiedLines, '已複製第 {a}–{b} 行');
