@@ -34,8 +34,10 @@ function unevenBlocks(count, tag = 'b') {
     : `Block ${tag}${i}: ${'word '.repeat((i * 13) % 60 + 1)}`)).join('\n\n');
 }
 
-// Waits, within the page, until every block of the last render is shown.
-async function allShown(page, timeout = 15000) {
+// Waits, within the page, until every block of the last render is shown. The
+// background slices of a document of thousands of blocks took over 15 s on a
+// machine loaded twelve times over; the deadline only bounds a hang.
+async function allShown(page, timeout = 60000) {
   await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
   await waitInPage(page, () => window.__reveal.allRevealed(), undefined, timeout);
 }
