@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { toastText } from './doc-helpers.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 const shown = (page) => waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'), undefined, 15000);
 const calls = (page) => page.evaluate(() => window.__hostCalls.map((c) => (c.args && c.args.path ? `${c.cmd} ${c.args.path}` : c.cmd)));

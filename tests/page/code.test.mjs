@@ -2,7 +2,7 @@
 // the clipboard fallback and the wrap switch.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc, copies, toastText, fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
@@ -222,7 +222,7 @@ test('wrapping hides the gutters, is remembered, and copy-all still copies the s
 });
 
 test('a stored wrap setting other than "1" means no wrapping', async () => {
-  const { page } = await openReader(shared.browser, shared.server, { storage: { 'tl-wrap': 'true' } });
+  const { page } = await shared.open({ storage: { 'tl-wrap': 'true' } });
   await waitInPage(page, () => document.querySelector('#btn-wrap').getAttribute('aria-pressed') === 'false');
   assert.equal(await page.evaluate(() => document.body.classList.contains('wrap-code')), false);
 });

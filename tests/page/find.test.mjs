@@ -2,7 +2,7 @@
 // the selection prefill, clearing, and the reset at every render.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { openBrowserDoc, rerender, fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
@@ -155,7 +155,7 @@ test('the selection fills the input only when it is one line of at most 60 chara
 });
 
 test('find does nothing on the empty page', async () => {
-  const { page } = await openReader(shared.browser, shared.server);
+  const { page } = await shared.open();
   await waitInPage(page, () => document.querySelector('#langs button'));
   await page.keyboard.press('Control+f');
   assert.equal(await page.$eval('#findbar', (b) => b.hidden), true);

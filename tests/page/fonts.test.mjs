@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliDecompressSync } from 'node:zlib';
-import { ROOT, useBrowser, openReader, waitInPage } from './harness.mjs';
+import { ROOT, useBrowser, waitInPage } from './harness.mjs';
 
 const FONTS = join(ROOT, 'src', 'fonts');
 
@@ -163,7 +163,7 @@ test('each font ships with its Open Font License text', () => {
 const shared = useBrowser();
 
 test('the page loads the three families from its own fonts folder', async () => {
-  const { page } = await openReader(shared.browser, shared.server);
+  const { page } = await shared.open();
   await waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
   const loaded = await page.evaluate(async () => {
     const probes = [["16px 'MD Inter'", 'Aa'], ["16px 'MD Sans SC'", '中文'], ["16px 'MD Mono'", '┌─┐']];

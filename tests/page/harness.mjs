@@ -95,10 +95,11 @@ export async function waitInPage(page, fn, arg, timeout = 5000) {
 }
 
 // One server and one browser for a whole test file, started and stopped by
-// node:test hooks; read shared.server and shared.browser inside the tests. The
-// readers a test opened are closed after each test.
+// node:test hooks; read shared.server and shared.browser inside the tests, or
+// call shared.open(options) for openReader on them. The readers a test opened
+// are closed after each test.
 export function useBrowser() {
-  const shared = {};
+  const shared = { open: (options) => openReader(shared.browser, shared.server, options) };
   before(async () => {
     shared.server = await startServer();
     shared.browser = await launchBrowser();

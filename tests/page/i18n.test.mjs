@@ -1,10 +1,10 @@
 // Interface language: detection, the string table, lookup, and re-painting.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 
 test('detection: stored locale first, then the browser tag', async () => {

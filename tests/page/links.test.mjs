@@ -3,7 +3,7 @@
 // document without a folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc, toastText } from './doc-helpers.mjs';
 
 const shared = useBrowser();
@@ -79,7 +79,7 @@ test('a document link opens the target in this window, at its top', async () => 
 });
 
 test('a document at the root of the file system finds its images and documents in "/"', async () => {
-  const { page } = await openReader(shared.browser, shared.server, {
+  const { page } = await shared.open({
     host: {
       files: { '/top.md': '# Top\n\n![pic](pic.png)\n\n[next](./next.md) [deep](/sub/deep.md)\n', '/pic.png': 'png', '/next.md': '# Next\n' },
       answers: { take_open_path: '/top.md' },

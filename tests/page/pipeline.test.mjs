@@ -4,11 +4,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, useBrowser, openReader, waitInPage } from './harness.mjs';
+import { ROOT, useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc, toastText, fence, DOC_PATH } from './doc-helpers.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 const fixture = (name) => [...readFileSync(join(ROOT, 'tests', 'fixtures', 'page', name))];
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 

@@ -2,7 +2,7 @@
 // failure notices and browser mode, against the fake host.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const TIP = {
   left: '贴到左半屏 (Shift+F9)',
@@ -13,7 +13,7 @@ const TIP = {
 };
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 
 async function reader(options = { host: {} }) {
   const r = await open(options);

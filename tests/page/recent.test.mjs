@@ -2,10 +2,10 @@
 // the empty page with its clicks and Clear.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 
 const MIN = 60 * 1000;
 const HOUR = 60 * MIN;

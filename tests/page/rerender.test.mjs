@@ -4,7 +4,7 @@
 // the document or its contents off the screen.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
@@ -115,7 +115,7 @@ const INTERLEAVINGS = [
 
 test('whatever the order of opens, refreshes and theme changes, #doc ends with the latest document fully enhanced', async () => {
   for (const { name, steps, want, dark = false } of INTERLEAVINGS) {
-    const { page, errors, close } = await openReader(shared.browser, shared.server, { host: { files: FILES } });
+    const { page, errors, close } = await shared.open({ host: { files: FILES } });
     await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
     await slowDiagrams(page);
     const got = await runSteps(page, steps);
@@ -184,7 +184,7 @@ const TRIGGERS = [
 
 test('a theme change keeps the document, its diagrams and its contents on screen at the reading position, frame after frame', async () => {
   for (const { name, flip } of TRIGGERS) {
-    const { page, close } = await openReader(shared.browser, shared.server, {
+    const { page, close } = await shared.open({
       host: { files: { '/d/tall.md': TALL }, answers: { take_open_path: '/d/tall.md' } },
     });
     await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6, undefined, 15000);

@@ -4,7 +4,7 @@
 // header over an empty document area).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
@@ -65,7 +65,7 @@ test('with a start-up document every visible frame shows it; without one the emp
     { name: 'no file', answers: {}, expectDoc: false },
   ];
   for (const { name, answers, expectDoc } of cases) {
-    const { page, close } = await openReader(shared.browser, shared.server, {
+    const { page, close } = await shared.open({
       host: { files: { '/d/a.md': `# Title\n\nBody text.\n\n${fence('js', 'let x = 1;')}` }, answers },
       beforeLoad: async (p) => {
         await p.addInitScript(recordFrames);

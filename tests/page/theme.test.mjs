@@ -2,10 +2,10 @@
 // following the system, the window theme; and the page's one notice.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 
 const look = (page) => page.evaluate(() => ({

@@ -2,7 +2,7 @@
 // Dismiss by version, Refresh and its failure, and stale answers.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const A = '/docs/a.md';
 const B = '/docs/b.md';
@@ -10,7 +10,7 @@ const CHANGED = '文件已在外部被修改，当前显示的还是旧内容。
 const DELETED = '这个文件在磁盘上已经不存在了（被删除或移走）。';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 
 // A reader on a fake clock that has opened A at start-up and taken its baseline.
 async function readerWithDoc(files = { [A]: '# A\n\nfirst version', [B]: '# B\n\nother file' }) {
