@@ -62,13 +62,13 @@ async function coldStart(file) {
 // document) until it is done. Module paths are relative to the page.
 async function profileInPage() {
   const load = (m) => import(new URL(`js/${m}.js`, location.href).href);
-  const [P, S, H] = await Promise.all(['pipeline', 'state', 'host'].map(load));
+  const [P, O, S, H] = await Promise.all(['pipeline', 'opening', 'state', 'host'].map(load));
   const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   let t = performance.now();
-  const bytes = await H.invoke('read_md', { path: S.state.path });
+  const bytes = await H.readMd(S.state.path);
   const readMs = performance.now() - t;
   t = performance.now();
-  P.decode(bytes);
+  O.decode(bytes);
   const decodeMs = performance.now() - t;
 
   let last = performance.now();

@@ -1,7 +1,7 @@
 // Alert blocks come from either renderer as a div of their kind whose title
 // paragraph is in English; the title is shown in the reader's language.
 import { $ } from './state.js';
-import { t } from './i18n.js';
+import { t, onLangChange } from './i18n.js';
 
 const TITLE_KEYS = {
   'alert-note': 'alertNote',
@@ -18,3 +18,5 @@ export function paintAlerts(doc = $('#doc')) {
     if (kind) title.textContent = t(TITLE_KEYS[kind]);
   }
 }
+
+onLangChange(() => paintAlerts());

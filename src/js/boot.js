@@ -1,11 +1,11 @@
 // Page start: the first document, revealing the window, the open button, the
 // modifier-key shortcuts, zoom and drag and drop.
 import { state, $ } from './state.js';
-import { hasHost, invoke, listen, winShow, winFocus, openDialog, onDragDrop } from './host.js';
+import { hasHost, takeOpenPath, cliFile, listen, winShow, winFocus, openDialog, onDragDrop } from './host.js';
 import { t, applyLang } from './i18n.js';
 import { toast } from './toast.js';
 import { configureMermaid, toggleTheme, followSystemTheme } from './theme.js';
-import { openPath, openFile } from './pipeline.js';
+import { openPath, openFile } from './opening.js';
 import { applyWrap } from './code.js';
 import { openFind } from './find.js';
 import { mark, reportTimeline } from './timeline.js';
@@ -86,17 +86,7 @@ function onDragNotice(kind, paths) {
 }
 
 export function bindNativeDrop() {
-  const viaWebview = onDragDrop((e) => onDragNotice(e && e.type, e && e.paths));
-  if (viaWebview) {
-    Promise.resolve(viaWebview).catch((e) => console.warn('[drop]', e));
-    return true;
-  }
-  const viaEvents = listen('__dragdrop', ({ payload }) => onDragNotice(payload && payload.type, payload && payload.paths));
-  if (viaEvents) {
-    Promise.resolve(viaEvents).catch(() => {});
-    return true;
-  }
-  return false;
+  return onDragDrop(onDragNotice);
 }
 
 // Browser mode: the page's own drop target takes any file; there are no paths to test.
@@ -158,8 +148,8 @@ function subscribeOpenFile() {
 }
 
 async function openStartupDocument() {
-  const waiting = await invoke('take_open_path');
-  const path = waiting || (await invoke('cli_file'));
+  const waiting = await takeOpenPath();
+  const path = waiting || (await cliFile());
   mark('path known');
   if (path) await openPath(path);
 }

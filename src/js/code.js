@@ -3,7 +3,7 @@
 // gutter lines up with it through the shared 22 px line height, so a block of
 // 10,000 lines costs one string of buttons, not 10,000 wrapped line elements.
 import { $, loadPref, savePref } from './state.js';
-import { t } from './i18n.js';
+import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 import { isBuilding } from './reveal.js';
@@ -320,6 +320,8 @@ export function paintWrap() {
   button.classList.toggle('on', wrapOn);
   button.setAttribute('aria-pressed', wrapOn ? 'true' : 'false');
 }
+
+onLangChange(paintWrap);
 
 export function applyWrap() {
   document.body.classList.toggle('wrap-code', wrapOn);

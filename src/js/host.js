@@ -1,15 +1,30 @@
-// The only module that touches the desktop host's bridge (docs/bridge.md).
-// Without the bridge the page runs in browser mode; that is decided once, here.
+// The only module that touches the desktop host's bridge (docs/bridge.md), and
+// the one place on the page that spells the backend's command names: every
+// other module calls the named function for a command. Without the bridge the
+// page runs in browser mode; that is decided once, here.
 
 const bridge = window.__HOST__;
 
 export const hasHost = !!bridge;
 
 // Runs a backend command; rejects with the backend's error text.
-export function invoke(cmd, args) {
+function invoke(cmd, args) {
   if (!bridge) return Promise.reject(new Error(`no host for ${cmd}`));
   return bridge.invoke(cmd, args);
 }
+
+// The backend's commands, one function each, with the arguments it expects.
+export const readMd = (path) => invoke('read_md', { path });
+export const renderMd = (text) => invoke('render_md', { text });
+export const fileStamp = (path) => invoke('file_stamp', { path });
+export const readAsset = (path) => invoke('read_asset', { path });
+export const takeOpenPath = () => invoke('take_open_path');
+export const cliFile = () => invoke('cli_file');
+export const markOpened = () => invoke('mark_opened');
+export const openExternal = (url) => invoke('open_external', { url });
+export const snapTo = (side) => invoke('snap_to', { side });
+export const snapClear = () => invoke('snap_clear', {});
+export const setPin = (on) => invoke('set_pin', { on });
 
 // Subscribes to a host event; null when the host offers no event channel.
 export function listen(event, handler) {
@@ -35,9 +50,23 @@ export function openDialog(options) {
   return bridge.op('open_dialog', { options });
 }
 
-// The webview's own drag-and-drop channel; null when this host does not offer it.
-export function onDragDrop(handler) {
+// Files dragged over the window, as notice(kind, paths) with kind "enter",
+// "over", "leave" or "drop" (paths on a drop): from the webview's own channel
+// where the host offers it, else from the host's "__dragdrop" event. False
+// when the host offers neither, and the page must take drops itself.
+export function onDragDrop(notice) {
   const webview = bridge && bridge.webview;
-  if (!webview || typeof webview.onDragDropEvent !== 'function') return null;
-  return webview.onDragDropEvent(handler);
+  if (webview && typeof webview.onDragDropEvent === 'function') {
+    const sub = webview.onDragDropEvent((e) => notice(e && e.type, e && e.paths));
+    if (sub) {
+      Promise.resolve(sub).catch((e) => console.warn('[drop]', e));
+      return true;
+    }
+  }
+  const sub = listen('__dragdrop', ({ payload }) => notice(payload && payload.type, payload && payload.paths));
+  if (sub) {
+    Promise.resolve(sub).catch(() => {});
+    return true;
+  }
+  return false;
 }

@@ -1,14 +1,8 @@
 // Interface language: detection, lookup with placeholders, and re-painting every
-// language-dependent text of the page.
+// language-dependent text of the page. The modules that paint such texts from
+// their own state register a painter here, so this module needs none of them.
 import { STRINGS, LOCALES, LOCALE_NAMES } from './strings.js';
-import { state, $, $$, loadPref, savePref } from './state.js';
-import { applyTheme } from './theme.js';
-import { paintWrap } from './code.js';
-import { paintSnap, paintPin } from './placement.js';
-import { paintFileBar } from './watch.js';
-import { renderRecent } from './recent.js';
-import { updateMeta } from './pipeline.js';
-import { paintAlerts } from './alerts.js';
+import { $, $$, loadPref, savePref } from './state.js';
 
 export { LOCALES, LOCALE_NAMES };
 export const LANG_KEY = 'tl-lang';
@@ -55,20 +49,18 @@ export function applyStatic() {
   }
 }
 
+const painters = [];
+
+// Registers paint() to run on every change of language, and at boot.
+export function onLangChange(paint) {
+  painters.push(paint);
+}
+
 // State painters run after the static pass so their texts win over the defaults
 // that the static pass writes into the same tooltips.
 export function applyLang() {
   applyStatic();
-  if (!state.name) $('#fname').textContent = t('untitled');
-  applyTheme();
-  paintWrap();
-  paintSnap();
-  paintPin();
-  if (state.src) updateMeta(state.lastMs);
-  paintAlerts();
-  renderRecent();
-  const filebar = $('#filebar');
-  if (filebar && !filebar.hidden) paintFileBar();
+  for (const paint of painters) paint();
   renderLangs();
 }
 

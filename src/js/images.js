@@ -2,7 +2,7 @@
 // one is read through the host and inlined as a data URL.
 import { state, $ } from './state.js';
 import { t } from './i18n.js';
-import { hasHost, invoke } from './host.js';
+import { hasHost, readAsset } from './host.js';
 import { inFolder } from './paths.js';
 
 const LEFT_TO_WEBVIEW = /^(?:https?|data|blob|file):/i;
@@ -26,7 +26,7 @@ async function inlineOne(img) {
   rel = rel.replace(/^\.\//, '');
   const path = inFolder(state.baseDir, rel);
   try {
-    const base64 = await invoke('read_asset', { path });
+    const base64 = await readAsset(path);
     img.src = `data:${mimeOf(path)};base64,${base64}`;
   } catch {
     img.alt = (img.getAttribute('alt') || '') + ' ' + t('imgMissing', { x: rel });

@@ -1,12 +1,11 @@
-// The one click listener of #doc and the rules for following a link.
+// The rules for following a link of the document: in-page anchors, other
+// Markdown documents, and the outside world through the host.
 import { state, $ } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
-import { hasHost, invoke } from './host.js';
-import { openPath } from './pipeline.js';
+import { hasHost, openExternal } from './host.js';
+import { openPath } from './opening.js';
 import { inFolder } from './paths.js';
-import { lineClicked, copyAllClicked } from './code.js';
-import { openViewer } from './viewer.js';
 import { revealThrough } from './reveal.js';
 import { scrollToHeading } from './toc.js';
 import { anchorIndex, decoded } from './anchors.js';
@@ -53,35 +52,11 @@ export function handleLink(a, e) {
   if (href.startsWith('#')) { followFragment(href, e); return; }
   e.preventDefault();
   if (EXTERNAL.test(href)) {
-    if (hasHost) invoke('open_external', { url: href }).catch((err) => toast(t('extFail', { e: errorText(err) })));
+    if (hasHost) openExternal(href).catch((err) => toast(t('extFail', { e: errorText(err) })));
     else window.open(href, '_blank', 'noopener');
     return;
   }
   const path = href.split('#', 1)[0].split('?', 1)[0];
   if (DOCUMENT.test(path)) { openDocumentLink(path); return; }
   toast(t('unsupported', { x: href }));
-}
-
-// The nearest element matching selector from target outwards, if it lies in doc.
-function nearest(target, selector, doc) {
-  const found = target.closest(selector);
-  return found && doc.contains(found) ? found : null;
-}
-
-function dispatch(e, doc) {
-  const target = e.target instanceof Element ? e.target : e.target.parentElement;
-  if (!target) return;
-  const a = nearest(target, 'a', doc);
-  if (a) { handleLink(a, e); return; }
-  const img = nearest(target, 'img', doc);
-  if (img) { openViewer(img.currentSrc || img.src, img.getAttribute('alt')); return; }
-  const ln = nearest(target, 'button.ln', doc);
-  if (ln) { lineClicked(ln, e.shiftKey); return; }
-  const copy = nearest(target, 'button.copy', doc);
-  if (copy) copyAllClicked(copy);
-}
-
-export function initLinks() {
-  const doc = $('#doc');
-  if (doc) doc.addEventListener('click', (e) => dispatch(e, doc));
 }

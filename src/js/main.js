@@ -3,7 +3,7 @@ import { $ } from './state.js';
 import { t, applyStatic } from './i18n.js';
 import { initControls, boot, endBooting } from './boot.js';
 import { initCode } from './code.js';
-import { initLinks } from './links.js';
+import { initDocClicks } from './doc-clicks.js';
 import { initToc } from './toc.js';
 import { initViewer } from './viewer.js';
 import { initFind } from './find.js';
@@ -56,7 +56,7 @@ if (!(await librariesPresent())) {
 } else {
   initControls();
   initCode();
-  initLinks();
+  initDocClicks();
   initToc();
   initViewer();
   initFind();

@@ -1,26 +1,22 @@
-// Loading a document and turning its Markdown into the enhanced page: read, decode,
-// name, render (backend or built-in), then code, maths, contents, diagrams, images.
+// Turning the open document's Markdown into the enhanced page: render (backend
+// or built-in), then code, maths, diagrams, images and contents, built out of
+// sight and shown in one step. Opening a document lives in opening.js.
 import { state, $ } from './state.js';
-import { hasHost, invoke, winSetTitle } from './host.js';
-import { t } from './i18n.js';
+import { hasHost, renderMd } from './host.js';
+import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
 import { enhanceCode, startHighlighting } from './code.js';
-import { buildToc } from './toc.js';
+import { buildToc, updateActive } from './toc.js';
 import { inlineImages } from './images.js';
 import { clearFind } from './find.js';
-import { hideFileBar, stopWatch, startWatch } from './watch.js';
-import { pushRecent } from './recent.js';
-import { updateActive } from './toc.js';
 import { beginBuild, finishBuild, revealTo, readingPlace } from './reveal.js';
-import { setAside } from './aside.js';
 import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
-import { nextTask, SLICE_MS } from './tasks.js';
+import { renderMath, warmUpMaths } from './maths.js';
+import { renderMermaid, warmUpDiagrams } from './diagrams.js';
+import { nextTask } from './tasks.js';
 import { mark } from './timeline.js';
 import { need, librariesFor } from './libs.js';
-import { splitPath } from './paths.js';
-
-const PRODUCT = 'Tallowen.md';
 
 // The built-in renderer: browser mode, and the fallback when the backend cannot render.
 let md = null;
@@ -33,54 +29,6 @@ async function renderBuiltIn(src) {
   return md.render(src);
 }
 
-const MATH_OPTIONS = {
-  delimiters: [
-    { left: '$$', right: '$$', display: true },
-    { left: '$', right: '$', display: false },
-    { left: '\\(', right: '\\)', display: false },
-    { left: '\\[', right: '\\]', display: true },
-  ],
-  ignoredTags: ['script', 'noscript', 'style', 'textarea', 'pre', 'code'],
-  ignoredClasses: ['mermaid'],
-  throwOnError: false,
-};
-
-// Files come as UTF-8 or, from older Chinese editors, as GBK/GB18030; decoding never fails.
-export function decode(buffer) {
-  let text;
-  try {
-    text = new TextDecoder('utf-8', { fatal: true }).decode(buffer);
-  } catch {
-    let gb = null;
-    try { gb = new TextDecoder('gb18030'); } catch { /* runtime without GB18030 */ }
-    text = gb ? gb.decode(buffer) : new TextDecoder('utf-8').decode(buffer);
-  }
-  return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
-}
-
-export { splitPath };
-
-// A path keeps bytes that are not UTF-8 as lone surrogates U+DC80–U+DCFF
-// (docs/bridge.md, "Paths"); on screen each shows as the replacement character.
-export function readable(text) {
-  return String(text).replace(/[\uDC80-\uDCFF]/gu, '\uFFFD');
-}
-
-export function applyName(fileName) {
-  const name = readable(fileName);
-  state.name = name;
-  const title = `${name} — ${PRODUCT}`;
-  document.title = title;
-  if (hasHost) {
-    // Only the task bar entry depends on it; a failing host must not stop the open.
-    try { winSetTitle(title).catch(() => {}); } catch { /* ignored */ }
-  }
-  $('#fname').textContent = name;
-  $('#drop').style.display = 'none';
-  $('#recent').hidden = true;
-  document.body.classList.remove('is-empty');
-}
-
 // Lands at once: the page scrolls smoothly by default, which would animate a load.
 export function jumpTo(y) {
   const root = document.documentElement;
@@ -91,139 +39,15 @@ export function jumpTo(y) {
   root.style.scrollBehavior = before;
 }
 
-export function openPath(path) {
-  if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
-  hideFileBar();
-  return invoke('read_md', { path }).then(async (bytes) => {
-    mark('read_md');
-    state.src = decode(bytes);
-    state.path = path;
-    const { name, baseDir } = splitPath(path);
-    state.baseDir = baseDir;
-    applyName(name);
-    await render({ fromTop: true });
-    pushRecent(path, name);
-    startWatch();
-    invoke('mark_opened').catch(() => {});
-  });
-}
-
-export async function openFile(file) {
-  if (!file) return;
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  state.src = decode(bytes);
-  state.path = '';
-  state.baseDir = '';
-  stopWatch();
-  hideFileBar();
-  applyName(file.name);
-  await render({ fromTop: true });
-  if (hasHost) invoke('mark_opened').catch(() => {});
-}
-
 export async function toHtml() {
   if (!hasHost) return renderBuiltIn(state.src);
   try {
-    return await invoke('render_md', { text: state.src });
+    return await renderMd(state.src);
   } catch (e) {
     console.warn('[render_md]', e);
     toast(t('renderFallback'));
     return renderBuiltIn(state.src);
   }
-}
-
-function typesetIn(el) {
-  try {
-    window.renderMathInElement(el, MATH_OPTIONS);
-  } catch (e) {
-    console.warn('[katex]', e);
-  }
-}
-
-// Blocks the typesetter would walk: not an ignored element itself, and holding
-// a character every delimiter starts with. Most of a long document holds
-// neither, and testing its text is far cheaper than the typesetter's walk.
-function mayHoldMath(el) {
-  if (MATH_OPTIONS.ignoredTags.includes(el.localName)) return false;
-  if (MATH_OPTIONS.ignoredClasses.some((c) => el.classList.contains(c))) return false;
-  const text = el.textContent;
-  return text.includes('$') || text.includes('\\');
-}
-
-let mathJob = 0;
-
-// Typesets root block by block; on a large document the rest continues in
-// later tasks, and the returned promise resolves when every block is done.
-export async function renderMath(root = $('#doc')) {
-  if (!root) return undefined;
-  // Loose text right under #doc (no renderer emits it) goes the plain way.
-  const loose = [...root.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.data.trim());
-  const blocks = loose ? [root] : Array.from(root.children);
-  // The typesetter loads only for a document that may hold a formula.
-  let i = loose ? 0 : blocks.findIndex(mayHoldMath);
-  if (i < 0 || !(await need('katex'))) return undefined;
-  const id = ++mathJob;
-  const slice = () => {
-    const started = performance.now();
-    for (; i < blocks.length && performance.now() - started < SLICE_MS; i++) {
-      if (loose || mayHoldMath(blocks[i])) typesetIn(blocks[i]);
-    }
-    return i >= blocks.length;
-  };
-  if (slice()) return undefined;
-  return (async () => {
-    do {
-      await nextTask();
-      if (id !== mathJob) return;
-    } while (!slice());
-  })();
-}
-
-// The first diagram and the first formula of a page's life pay for the
-// libraries' own set-up (about 0.4 s for Mermaid in the webview). Paid while
-// the backend renders, it costs the reader nothing. Diagrams wait for it:
-// Mermaid keeps its parse state in globals, so two renders must not overlap.
-let warming = null;
-
-function warmUp(wanted) {
-  if (warming) return;
-  if (wanted.includes('katex')) {
-    need('katex').then(() => {
-      try { window.katex.renderToString('x^2', { throwOnError: false }); } catch { /* typesetting reports its own */ }
-    });
-  }
-  if (!wanted.includes('mermaid')) return;
-  warming = need('mermaid').then((there) => there && window.mermaid.render('tl-warm-up', 'graph TD\n  A-->B'))
-    .then(() => {}, () => {});
-}
-
-// The diagrams of the last render still being drawn; the next waits for them.
-let drawing = Promise.resolve();
-
-// One diagram at a time, each drawn with the rest of root set aside: measuring
-// its labels then lays out that one block instead of the whole document, and
-// the thread is handed back between diagrams. A render overtaken while it
-// waits for its turn, or between two diagrams, draws nothing more (`live`).
-// The diagram library loads with the first diagram.
-export function renderMermaid(root = $('#doc'), live = () => true) {
-  const nodes = [...root.querySelectorAll('.mermaid')];
-  if (!nodes.length) return Promise.resolve();
-  const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
-    if (!live() || !window.mermaid) return;
-    const aside = setAside(nodes, root);
-    for (const node of nodes) {
-      if (!live() || !aside.show(node)) return;
-      try {
-        await window.mermaid.run({ nodes: [node] });
-      } catch (e) {
-        console.warn('[mermaid]', e);
-      }
-      await nextTask();
-    }
-    aside.restore();
-  });
-  drawing = run.catch(() => {});
-  return run;
 }
 
 // One pass over the source; documents reach 64 MiB, so no regex match arrays.
@@ -249,6 +73,10 @@ export function updateMeta(ms) {
   state.lastMs = ms;
   $('#meta').textContent = t('meta', { n: (cjk + words).toLocaleString(), m: minutes, ms: Math.round(ms) });
 }
+
+onLangChange(() => {
+  if (state.src) updateMeta(state.lastMs);
+});
 
 // Characters of HTML past which setting it takes a noticeable part of a second.
 const LONG_HTML = 4 << 20;
@@ -301,57 +129,71 @@ function showBuilt(next, doc, fromTop) {
   if (toc) toc.scrollTop = tocScroll;
 }
 
+// The libraries this document needs start loading, and warming up, while it
+// is being rendered.
+function loadLibraries(src) {
+  const wanted = librariesFor(src);
+  if (wanted.includes('katex')) warmUpMaths();
+  if (wanted.includes('mermaid')) warmUpDiagrams();
+  return { code: wanted.includes('hljs') ? need('hljs') : null };
+}
+
+const isWait = (value) => value != null && typeof value.then === 'function';
+
+// The steps of a render, in order: a name its time is recorded under (a step
+// without one adds its time to the next named step) and its work on the build.
+// A step that waits hands the thread back; a render overtaken by a newer one
+// meanwhile stops there. A long document's answer took its own while to arrive
+// and decode, and setting it and preparing its code are the next long steps:
+// the window answers input between them. A short one goes straight through.
+const STEPS = [
+  ['toHtml', async (build) => {
+    build.html = await build.html;
+    build.long = build.html.length > LONG_HTML;
+    if (build.long) await nextTask();
+  }],
+  ['setHtml', (build) => { build.next.innerHTML = build.html; }],
+  ['', (build) => (build.long ? nextTask() : null)],
+  ['', (build) => build.libraries.code],
+  ['enhanceCode', (build) => { enhanceCode(build.next); paintAlerts(build.next); }],
+  ['renderMath', (build) => renderMath(build.next)],
+  ['renderMermaid', (build) => {
+    putInPage(build.next, build.doc);
+    return renderMermaid(build.next, build.current);
+  }],
+  ['inlineImages', (build) => inlineImages(build.next)],
+  ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop)],
+];
+
 // Renders the open document again (a theme change) or for the first time
 // (`fromTop`, an open). An empty document renders as an empty #doc; the empty
 // page, with no document at all, renders nothing.
 export async function render({ fromTop = false } = {}) {
   if (!state.src && !state.name) return;
   const id = ++renderId;
-  const current = () => id === renderId;
   const start = performance.now();
   let lapAt = start;
   const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; mark(step); };
-  const pending = state.src ? toHtml() : '';
-  // The libraries this document needs load while it is being rendered.
-  const wanted = librariesFor(state.src);
-  const code = wanted.includes('hljs') ? need('hljs') : null;
-  warmUp(wanted);
-  const html = await pending;
-  // A long document's answer took its own while to arrive and decode, and
-  // setting it and preparing its code are the next long steps: the window
-  // answers input between them. A short one goes straight through.
-  const long = html.length > LONG_HTML;
-  if (long) await nextTask();
-  if (!current()) return;
-  lap('toHtml');
-  const doc = $('#doc');
-  const next = buildingPlace();
+  const build = {
+    html: state.src ? toHtml() : '',
+    libraries: loadLibraries(state.src),
+    current: () => id === renderId,
+    doc: $('#doc'),
+    next: buildingPlace(),
+    fromTop,
+    long: false,
+  };
   try {
-    next.innerHTML = html;
-    lap('setHtml');
-    if (long) {
-      await nextTask();
-      if (!current()) return;
+    for (const [name, step] of STEPS) {
+      const work = step(build);
+      if (isWait(work)) {
+        await work;
+        if (!build.current()) return;
+      }
+      if (name) lap(name);
     }
-    if (code) await code;
-    if (!current()) return;
-    enhanceCode(next);
-    paintAlerts(next);
-    lap('enhanceCode');
-    await renderMath(next);
-    if (!current()) return;
-    lap('renderMath');
-    putInPage(next, doc);
-    await renderMermaid(next, current);
-    if (!current()) return;
-    lap('renderMermaid');
-    await inlineImages(next);
-    if (!current()) return;
-    lap('inlineImages');
-    showBuilt(next, doc, fromTop);
-    lap('buildToc');
   } finally {
-    next.remove();
+    build.next.remove();
   }
   updateActive();
   startHighlighting();

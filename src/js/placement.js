@@ -2,9 +2,9 @@
 // so the page asks for a side and shows what the host confirms. state.snap and
 // state.pin change on a confirmed answer or a host event, never on a guess.
 import { state, $ } from './state.js';
-import { t } from './i18n.js';
+import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
-import { hasHost, invoke, listen } from './host.js';
+import { hasHost, snapTo, snapClear as hostSnapClear, setPin, listen } from './host.js';
 
 // Pressing the side the window is already snapped to means "restore".
 export async function doSnap(side) {
@@ -14,7 +14,7 @@ export async function doSnap(side) {
   }
   if (state.snap === side) return snapClear();
   try {
-    state.snap = await invoke('snap_to', { side });
+    state.snap = await snapTo(side);
     paintSnap();
   } catch (e) {
     toast(t('snapFail', { e }));
@@ -24,7 +24,7 @@ export async function doSnap(side) {
 export async function snapClear() {
   if (!hasHost) return;
   try {
-    await invoke('snap_clear', {});
+    await hostSnapClear();
     state.snap = 'none';
     paintSnap();
   } catch (e) {
@@ -38,7 +38,7 @@ export async function togglePin() {
     return;
   }
   try {
-    state.pin = Boolean(await invoke('set_pin', { on: !state.pin }));
+    state.pin = Boolean(await setPin(!state.pin));
     paintPin();
   } catch (e) {
     toast(t('pinFail', { e }));
@@ -61,6 +61,9 @@ export function paintSnap() {
 export function paintPin() {
   paintToggle('#btn-pin', state.pin === true, 'unpinT', 'pinT');
 }
+
+onLangChange(paintSnap);
+onLangChange(paintPin);
 
 // F9 snaps right, Shift+F9 left, Ctrl/Cmd+F9 pins (Shift then ignored). Every
 // keydown acts, held-key repeats included, wherever the focus is.

@@ -1,9 +1,9 @@
 // The recent-files list on the empty page. Local storage is shared by every
 // window, so each drawing reads the stored list afresh instead of caching it.
 import { state, $, loadPref, savePref } from './state.js';
-import { t } from './i18n.js';
+import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
-import { openPath, readable } from './pipeline.js';
+import { openPath, readable, onOpened } from './opening.js';
 
 const RECENT_KEY = 'tl-recent';
 const RECENT_MAX = 10;
@@ -92,6 +92,12 @@ export function renderRecent() {
   // The list belongs to the empty page only; an empty document is a document.
   box.hidden = Boolean(state.src || state.name);
 }
+
+onLangChange(renderRecent);
+
+onOpened(({ path, name }) => {
+  if (path) pushRecent(path, name);
+});
 
 async function openRecent(path) {
   try {

@@ -1,7 +1,7 @@
 // Light and dark themes: resolution, the toggle, following the system, and Mermaid's look.
 import { state, $, loadPref, savePref } from './state.js';
 import { hasHost, winSetTheme } from './host.js';
-import { t } from './i18n.js';
+import { t, onLangChange } from './i18n.js';
 import { render } from './pipeline.js';
 import { whenLoaded } from './libs.js';
 
@@ -28,6 +28,8 @@ export function applyTheme() {
     } catch { /* the page theme applies regardless of the window frame */ }
   }
 }
+
+onLangChange(applyTheme);
 
 // Also when the diagram library arrives, which is only when a document first has a diagram.
 export function configureMermaid() {

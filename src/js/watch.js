@@ -2,10 +2,11 @@
 // reports: replacing the text by itself would pull it away from under a reader
 // while the file is being edited in several steps.
 import { state, $ } from './state.js';
-import { t } from './i18n.js';
+import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
-import { hasHost, invoke } from './host.js';
-import { openPath, jumpTo } from './pipeline.js';
+import { hasHost, fileStamp } from './host.js';
+import { openPath, onOpening, onOpened } from './opening.js';
+import { jumpTo } from './pipeline.js';
 
 const POLL_MS = 2000;
 
@@ -38,7 +39,7 @@ export function startWatch() {
   if (!hasHost || !state.path) return;
   const generation = watch.generation;
   const path = state.path;
-  invoke('file_stamp', { path }).then(
+  fileStamp(path).then(
     (stamp) => {
       // Stopped or restarted meanwhile: at most one interval, and its baseline
       // always belongs to the open file.
@@ -66,7 +67,7 @@ function checkFile() {
   if (state.path !== watch.path) return;
   const path = state.path;
   const generation = watch.generation;
-  invoke('file_stamp', { path }).then(
+  fileStamp(path).then(
     (stamp) => {
       if (state.path !== path || generation !== watch.generation) return;
       if (stamp === watch.stamp) return;
@@ -85,6 +86,10 @@ export function paintFileBar() {
   const msg = $('#filebar-msg');
   if (msg) msg.textContent = t(state.fbDeleted ? 'deleted' : 'changed');
 }
+
+onLangChange(() => {
+  if (barShown()) paintFileBar();
+});
 
 function showFileBar() {
   paintFileBar();
@@ -128,6 +133,15 @@ function dismiss() {
   watch.dismissed = watch.pending;
   hideFileBar();
 }
+
+// A new document hides the notice about the old one at once; a file without a
+// path cannot be watched, so the old watch ends with it. A document opened by
+// path starts its own watch once it is shown.
+onOpening(({ path }) => {
+  if (!path) stopWatch();
+  hideFileBar();
+});
+onOpened(() => startWatch());
 
 export function initWatch() {
   $('#filebar-refresh')?.addEventListener('click', refresh);

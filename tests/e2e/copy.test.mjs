@@ -57,9 +57,17 @@ test('a click on line 3 copies that line, Shift-click on 7 copies 3 to 7, copy-a
   assert.match(await drv.eval(() => document.getElementById('toast').textContent), /(^|\D)3–7(\D|$)/);
 
   await click(d, drv, id, '.codeblock pre');           // hover shows the copy button
+  // The button says "copied" for only 1.2 s, which a loaded machine can spend
+  // before the clipboard is read back: record the change as it happens.
+  await drv.eval(() => {
+    const button = document.querySelector('.codeblock .copy');
+    window.__busySeen = false;
+    new MutationObserver(() => { if (button.getAttribute('data-busy') === '1') window.__busySeen = true; })
+      .observe(button, { attributes: true, attributeFilter: ['data-busy'] });
+  });
   await click(d, drv, id, '.codeblock .copy');
   await waitClipboard(d, CODE);
-  assert.equal(await drv.eval(() => document.querySelector('.codeblock .copy').getAttribute('data-busy')), '1');
+  assert.equal(await drv.eval(() => window.__busySeen), true);
 });
 
 test('Ctrl+F, typing and Enter step through the hits', async (t) => {

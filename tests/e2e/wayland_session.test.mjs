@@ -25,7 +25,7 @@ async function waitForFrame(d, id, want, what) {
       return JSON.stringify(last) === JSON.stringify(want);
     }, { what });
   } catch (e) {
-    throw new Error(`${e.message}: wanted ${JSON.stringify(want)}, last ${JSON.stringify(last)}`);
+    throw new Error(`${e.message}: wanted ${JSON.stringify(want)}, last ${JSON.stringify(last)}`, { cause: e });
   }
 }
 

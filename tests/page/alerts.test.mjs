@@ -47,63 +47,51 @@ const PLAIN_QUOTES = ['Text before [!NOTE]', '[!NOTE] and more on the same line.
 
 for (const theme of ['light', 'dark']) {
   test(`the five kinds are callouts with their own rule, icon and title in the ${theme} theme and in print`, async () => {
-    const { page, close, errors } = await openHostDoc(shared.browser, shared.server, fixture('md'), {
+    const { page, errors } = await openHostDoc(shared.browser, shared.server, fixture('md'), {
       answers: { render_md: fixture('html') }, storage: { 'tl-theme': theme },
     });
-    try {
-      const got = await looks(page);
-      KINDS.forEach((kind, i) => {
-        assert.deepEqual(got.kinds[kind], { title: TITLES['zh-CN'][i], rule: RULE[theme][kind], ruleWidth: '3px', titleColour: RULE[theme][kind], icon: true }, kind);
-      });
-      assert.deepEqual(got.quotes, PLAIN_QUOTES, 'any other quote stays a quote');
-      assert.ok(!Object.values(RULE[theme]).includes(got.plainRule), 'a plain quote keeps its own rule');
+    const got = await looks(page);
+    KINDS.forEach((kind, i) => {
+      assert.deepEqual(got.kinds[kind], { title: TITLES['zh-CN'][i], rule: RULE[theme][kind], ruleWidth: '3px', titleColour: RULE[theme][kind], icon: true }, kind);
+    });
+    assert.deepEqual(got.quotes, PLAIN_QUOTES, 'any other quote stays a quote');
+    assert.ok(!Object.values(RULE[theme]).includes(got.plainRule), 'a plain quote keeps its own rule');
 
-      // Paper is white: print takes the light colours in either theme.
-      await page.emulateMedia({ media: 'print' });
-      const printed = await looks(page);
-      for (const kind of KINDS) assert.equal(printed.kinds[kind].rule, RULE.light[kind], `${kind} in print`);
-      assert.deepEqual(errors, []);
-    } finally {
-      await close();
-    }
+    // Paper is white: print takes the light colours in either theme.
+    await page.emulateMedia({ media: 'print' });
+    const printed = await looks(page);
+    for (const kind of KINDS) assert.equal(printed.kinds[kind].rule, RULE.light[kind], `${kind} in print`);
+    assert.deepEqual(errors, []);
   });
 }
 
 test('titles follow the interface language and survive a re-render', async () => {
-  const { page, close } = await openHostDoc(shared.browser, shared.server, fixture('md'), { answers: { render_md: fixture('html') } });
-  try {
-    const titles = () => page.$$eval('#doc div.alert > .alert-title', (ts) => ts.slice(0, 5).map((t) => t.textContent));
-    assert.deepEqual(await titles(), TITLES['zh-CN']);
-    await page.evaluate(() => import('/src/js/i18n.js').then((m) => m.setLang('en')));
-    assert.deepEqual(await titles(), TITLES.en);
-    await page.click('#btn-theme'); // renders again, from the English titles the backend writes
-    await waitInPage(page, () => window.__hostCalls.filter((c) => c.cmd === 'render_md').length === 2);
-    await waitInPage(page, () => document.querySelector('#doc .alert-title')?.textContent === 'Note');
-    assert.deepEqual(await titles(), TITLES.en);
-  } finally {
-    await close();
-  }
+  const { page } = await openHostDoc(shared.browser, shared.server, fixture('md'), { answers: { render_md: fixture('html') } });
+  const titles = () => page.$$eval('#doc div.alert > .alert-title', (ts) => ts.slice(0, 5).map((t) => t.textContent));
+  assert.deepEqual(await titles(), TITLES['zh-CN']);
+  await page.evaluate(() => import('/src/js/i18n.js').then((m) => m.setLang('en')));
+  assert.deepEqual(await titles(), TITLES.en);
+  await page.click('#btn-theme'); // renders again, from the English titles the backend writes
+  await waitInPage(page, () => window.__hostCalls.filter((c) => c.cmd === 'render_md').length === 2);
+  await waitInPage(page, () => document.querySelector('#doc .alert-title')?.textContent === 'Note');
+  assert.deepEqual(await titles(), TITLES.en);
 });
 
 test('the built-in renderer writes the same callouts and quotes as the backend', async () => {
-  const { page, close } = await openBrowserDoc(shared.browser, shared.server, fixture('md'), { locale: 'en-US' });
-  try {
-    // Element structure, attributes and text, without the white space between blocks.
-    const shape = (html) => page.evaluate((h) => {
-      const box = document.createElement('div');
-      box.innerHTML = h;
-      const walk = (node) => {
-        for (const child of [...node.childNodes]) {
-          if (child.nodeType === Node.TEXT_NODE && !child.data.trim()) child.remove();
-          else if (child.nodeType === Node.ELEMENT_NODE) walk(child);
-        }
-      };
-      walk(box);
-      return box.innerHTML;
-    }, html);
-    const own = await page.evaluate(() => document.querySelector('#doc').innerHTML);
-    assert.equal(await shape(own), await shape(fixture('html')));
-  } finally {
-    await close();
-  }
+  const { page } = await openBrowserDoc(shared.browser, shared.server, fixture('md'), { locale: 'en-US' });
+  // Element structure, attributes and text, without the white space between blocks.
+  const shape = (html) => page.evaluate((h) => {
+    const box = document.createElement('div');
+    box.innerHTML = h;
+    const walk = (node) => {
+      for (const child of [...node.childNodes]) {
+        if (child.nodeType === Node.TEXT_NODE && !child.data.trim()) child.remove();
+        else if (child.nodeType === Node.ELEMENT_NODE) walk(child);
+      }
+    };
+    walk(box);
+    return box.innerHTML;
+  }, html);
+  const own = await page.evaluate(() => document.querySelector('#doc').innerHTML);
+  assert.equal(await shape(own), await shape(fixture('html')));
 });

@@ -56,45 +56,41 @@ const README = `${contents}\n\n${HEADINGS.map((h) => `${h}\n\n${filler}`).join('
 const headingTops = (page) => page.$$eval('#doc h1, #doc h2, #doc h3, #doc h4', (hs) => hs.map((h) => h.getBoundingClientRect().top));
 
 test('a link to a heading anchor lands on the heading 72 px below the top; one naming nothing does nothing', async () => {
-  const { page, close, errors } = await open(README);
-  try {
-    await page.evaluate(() => {
-      window.__prevented = [];
-      window.addEventListener('click', (e) => window.__prevented.push(e.defaultPrevented));
-    });
-    for (const [i, [href, want]] of CASES.entries()) {
-      // The last case's smooth scroll may still be gliding its final pixels:
-      // let it come to rest before going back to the top.
-      await page.evaluate(() => new Promise((done) => {
-        let last = -1;
-        let still = 0;
-        const tick = () => {
-          still = window.scrollY === last ? still + 1 : 0;
-          last = window.scrollY;
-          if (still >= 3) done(); else requestAnimationFrame(tick);
-        };
-        requestAnimationFrame(tick);
-      }));
-      await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
-      await waitInPage(page, () => window.scrollY === 0);
-      await page.click(`#doc li:nth-child(${i + 1}) > a`);
-      if (want === null) {
-        // Two frames: a smooth scroll would have started by then.
-        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-        assert.equal(await page.evaluate(() => window.scrollY), 0, `${href} scrolls nowhere`);
-      } else {
-        await waitInPage(page, (k) => {
-          const h = document.querySelectorAll('#doc h1, #doc h2, #doc h3, #doc h4')[k];
-          return Math.abs(h.getBoundingClientRect().top - 72) < 2;
-        }, want).catch(async () => assert.fail(`${href}: heading ${want} not at 72 px: ${await headingTops(page)}`));
-      }
-      assert.equal(await page.evaluate(() => location.hash), '', `${href} leaves the address alone`);
-      assert.equal(await page.evaluate(() => window.__prevented.at(-1)), true, href);
+  const { page, errors } = await open(README);
+  await page.evaluate(() => {
+    window.__prevented = [];
+    window.addEventListener('click', (e) => window.__prevented.push(e.defaultPrevented));
+  });
+  for (const [i, [href, want]] of CASES.entries()) {
+    // The last case's smooth scroll may still be gliding its final pixels:
+    // let it come to rest before going back to the top.
+    await page.evaluate(() => new Promise((done) => {
+      let last = -1;
+      let still = 0;
+      const tick = () => {
+        still = window.scrollY === last ? still + 1 : 0;
+        last = window.scrollY;
+        if (still >= 3) done(); else requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }));
+    await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
+    await waitInPage(page, () => window.scrollY === 0);
+    await page.click(`#doc li:nth-child(${i + 1}) > a`);
+    if (want === null) {
+      // Two frames: a smooth scroll would have started by then.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      assert.equal(await page.evaluate(() => window.scrollY), 0, `${href} scrolls nowhere`);
+    } else {
+      await waitInPage(page, (k) => {
+        const h = document.querySelectorAll('#doc h1, #doc h2, #doc h3, #doc h4')[k];
+        return Math.abs(h.getBoundingClientRect().top - 72) < 2;
+      }, want).catch(async () => assert.fail(`${href}: heading ${want} not at 72 px: ${await headingTops(page)}`));
     }
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
+    assert.equal(await page.evaluate(() => location.hash), '', `${href} leaves the address alone`);
+    assert.equal(await page.evaluate(() => window.__prevented.at(-1)), true, href);
   }
+  assert.deepEqual(errors, []);
 });
 
 test('an element of the document with the id wins over a heading anchor; page ids and "#top" stay the browser\'s', async () => {
@@ -104,44 +100,36 @@ test('an element of the document with the id wins over a heading anchor; page id
 <p>Text<sup class="footnote-ref"><a href="#fn-1" id="fnref-1">1</a></sup>.</p>\n${lines}
 <h2>Doc</h2>\n${lines}\n<h2>fnref-1</h2>\n${lines}
 <section class="footnotes" data-footnotes>\n<ol>\n<li id="fn-1">\n<p>The note. <a href="#fnref-1" class="footnote-backref">↩</a></p>\n</li>\n</ol>\n</section>\n`;
-  const { page, close } = await openHostDoc(shared.browser, shared.server, 'x', { answers: { render_md: html } });
-  try {
-    await page.click('#doc a[href="#fnref-1"]');
-    await waitInPage(page, () => Math.abs(document.getElementById('fnref-1').getBoundingClientRect().top - 72) < 2);
+  const { page } = await openHostDoc(shared.browser, shared.server, 'x', { answers: { render_md: html } });
+  await page.click('#doc a[href="#fnref-1"]');
+  await waitInPage(page, () => Math.abs(document.getElementById('fnref-1').getBoundingClientRect().top - 72) < 2);
 
-    await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
-    await page.click('#doc a[href="#doc"]');
-    await waitInPage(page, () => Math.abs(document.querySelector('#doc h2').getBoundingClientRect().top - 72) < 2);
+  await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
+  await page.click('#doc a[href="#doc"]');
+  await waitInPage(page, () => Math.abs(document.querySelector('#doc h2').getBoundingClientRect().top - 72) < 2);
 
-    await page.evaluate(() => window.scrollTo({ top: 400, behavior: 'instant' }));
-    await page.evaluate(() => document.querySelector('#doc a[href="#top"]').click());
-    await waitInPage(page, () => window.scrollY === 0);
-  } finally {
-    await close();
-  }
+  await page.evaluate(() => window.scrollTo({ top: 400, behavior: 'instant' }));
+  await page.evaluate(() => document.querySelector('#doc a[href="#top"]').click());
+  await waitInPage(page, () => window.scrollY === 0);
 });
 
 test('a link to a heading far down a long document shows only the blocks around it and lands there', async () => {
   const paragraphs = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i} of hay.`).join('\n\n');
-  const { page, close } = await open('x', { viewport: { width: 1200, height: 700 } });
-  try {
-    const at = await page.evaluate(async (text) => {
-      const [{ state }, { render }] = await Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')]);
-      state.src = text;
-      await render();
-      // At once, before the background slices show the heading.
-      const far = document.querySelector('#doc > h2:last-of-type');
-      const later = far.getClientRects().length === 0;
-      document.querySelector('#doc a[href="#far-away"]').click();
-      return { later, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
-    }, `[Far away](#far-away)\n\n${paragraphs}\n\n## Far away\n\n${paragraphs}\n`);
-    assert.ok(at.later, 'the heading was not shown yet when the link was clicked');
-    assert.ok(at.shown < at.total / 4, `only the blocks around the heading are shown (${at.shown} of ${at.total})`);
-    await waitInPage(page, () => {
-      const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
-      return r.height > 0 && Math.abs(r.top - 72) < 2;
-    }, undefined, 10000);
-  } finally {
-    await close();
-  }
+  const { page } = await open('x', { viewport: { width: 1200, height: 700 } });
+  const at = await page.evaluate(async (text) => {
+    const [{ state }, { render }] = await Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')]);
+    state.src = text;
+    await render();
+    // At once, before the background slices show the heading.
+    const far = document.querySelector('#doc > h2:last-of-type');
+    const later = far.getClientRects().length === 0;
+    document.querySelector('#doc a[href="#far-away"]').click();
+    return { later, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
+  }, `[Far away](#far-away)\n\n${paragraphs}\n\n## Far away\n\n${paragraphs}\n`);
+  assert.ok(at.later, 'the heading was not shown yet when the link was clicked');
+  assert.ok(at.shown < at.total / 4, `only the blocks around the heading are shown (${at.shown} of ${at.total})`);
+  await waitInPage(page, () => {
+    const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
+    return r.height > 0 && Math.abs(r.top - 72) < 2;
+  }, undefined, 10000);
 });

@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { toastText } from './doc-helpers.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 const shown = (page) => waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'), undefined, 15000);
 const calls = (page) => page.evaluate(() => window.__hostCalls.map((c) => (c.args && c.args.path ? `${c.cmd} ${c.args.path}` : c.cmd)));
@@ -18,28 +18,24 @@ const FILES = { '/d/wait.md': '# Waiting', '/d/cli.md': '# Command line', '/d/a.
 const consoleOf = (messages) => (page) => { page.on('console', (m) => messages.push({ type: m.type(), text: m.text() })); };
 
 test('start-up prefers the waiting path, subscribes first, and reveals after the document is drawn', async () => {
-  const { page, close } = await open({ host: { files: FILES, answers: { take_open_path: '/d/wait.md', cli_file: '/d/cli.md' } } });
-  try {
-    await shown(page);
-    const order = await calls(page);
-    assert.ok(!order.includes('cli_file'), 'the command line is not asked');
-    const at = (name) => order.indexOf(name);
-    assert.ok(at('host:listen') < at('take_open_path'), order.join());
-    assert.ok(at('take_open_path') < at('read_md /d/wait.md'));
-    assert.ok(at('mark_opened') < at('host:show') && at('host:show') < at('host:set_focus'), order.join());
-    assert.equal(await page.textContent('#doc h1'), 'Waiting');
-    assert.equal(await page.evaluate(() => window.__hostCalls.find((c) => c.cmd === 'host:listen').args.event), 'open-file');
-  } finally { await close(); }
+  const { page } = await open({ host: { files: FILES, answers: { take_open_path: '/d/wait.md', cli_file: '/d/cli.md' } } });
+  await shown(page);
+  const order = await calls(page);
+  assert.ok(!order.includes('cli_file'), 'the command line is not asked');
+  const at = (name) => order.indexOf(name);
+  assert.ok(at('host:listen') < at('take_open_path'), order.join());
+  assert.ok(at('take_open_path') < at('read_md /d/wait.md'));
+  assert.ok(at('mark_opened') < at('host:show') && at('host:show') < at('host:set_focus'), order.join());
+  assert.equal(await page.textContent('#doc h1'), 'Waiting');
+  assert.equal(await page.evaluate(() => window.__hostCalls.find((c) => c.cmd === 'host:listen').args.event), 'open-file');
 });
 
 test('without a waiting path the command line file opens', async () => {
-  const { page, close } = await open({ host: { files: FILES, answers: { cli_file: '/d/cli.md' } } });
-  try {
-    await shown(page);
-    assert.equal(await page.textContent('#doc h1'), 'Command line');
-    const order = await calls(page);
-    assert.ok(order.indexOf('take_open_path') < order.indexOf('cli_file'));
-  } finally { await close(); }
+  const { page } = await open({ host: { files: FILES, answers: { cli_file: '/d/cli.md' } } });
+  await shown(page);
+  assert.equal(await page.textContent('#doc h1'), 'Command line');
+  const order = await calls(page);
+  assert.ok(order.indexOf('take_open_path') < order.indexOf('cli_file'));
 });
 
 test('start-up failures go to the console only; the window is revealed on the empty page', async () => {
@@ -51,60 +47,55 @@ test('start-up failures go to the console only; the window is revealed on the em
   for (const { answers, asked } of cases) {
     const messages = [];
     const { page, close } = await open({ host: { files: FILES, answers }, beforeLoad: consoleOf(messages) });
-    try {
-      await shown(page);
-      const order = (await calls(page)).filter((c) => !c.startsWith('host:'));
-      assert.deepEqual(order, asked);
-      assert.ok(messages.some((m) => m.type === 'error' && m.text.startsWith('[open]')), JSON.stringify(messages));
-      assert.equal(await toastText(page), null, 'no notice');
-      assert.equal(await page.evaluate(() => document.body.classList.contains('is-empty')), true);
-    } finally { await close(); }
+    await shown(page);
+    const order = (await calls(page)).filter((c) => !c.startsWith('host:'));
+    assert.deepEqual(order, asked);
+    assert.ok(messages.some((m) => m.type === 'error' && m.text.startsWith('[open]')), JSON.stringify(messages));
+    assert.equal(await toastText(page), null, 'no notice');
+    assert.equal(await page.evaluate(() => document.body.classList.contains('is-empty')), true);
+    await close();
   }
 });
 
 test('boot resets zoom to 16 and Ctrl/Cmd +, -, 0 step it within 12..24', async () => {
-  const { page, close } = await open();
-  try {
-    await booted(page);
-    const zoom = () => page.evaluate(() => [document.documentElement.style.getPropertyValue('--base'), getComputedStyle(document.body).fontSize]);
-    assert.deepEqual(await zoom(), ['16px', '16px']);
-    for (let i = 0; i < 10; i++) await page.keyboard.press('Control+=');
-    assert.deepEqual(await zoom(), ['24px', '24px']);
-    for (let i = 0; i < 20; i++) await page.keyboard.press('Control+-');
-    assert.deepEqual(await zoom(), ['12px', '12px']);
-    await page.keyboard.press('Control+0');
-    assert.deepEqual(await zoom(), ['16px', '16px']);
-    await page.keyboard.press('Control+Shift+Equal'); // "+" on a US layout
-    await page.keyboard.press('Meta+=');
-    assert.deepEqual(await zoom(), ['18px', '18px']);
-    const clamps = await page.evaluate(() => import('/src/js/boot.js').then(({ setZoom }) => [3, 99, 17].map((px) => {
-      setZoom(px);
-      return document.documentElement.style.getPropertyValue('--base');
-    })));
-    assert.deepEqual(clamps, ['12px', '24px', '17px']);
-    // Keys without Ctrl/Cmd, and other Ctrl keys, are left alone.
-    await page.keyboard.press('=');
-    assert.deepEqual(await zoom(), ['17px', '17px']);
-  } finally { await close(); }
+  const { page } = await open();
+  await booted(page);
+  const zoom = () => page.evaluate(() => [document.documentElement.style.getPropertyValue('--base'), getComputedStyle(document.body).fontSize]);
+  assert.deepEqual(await zoom(), ['16px', '16px']);
+  for (let i = 0; i < 10; i++) await page.keyboard.press('Control+=');
+  assert.deepEqual(await zoom(), ['24px', '24px']);
+  for (let i = 0; i < 20; i++) await page.keyboard.press('Control+-');
+  assert.deepEqual(await zoom(), ['12px', '12px']);
+  await page.keyboard.press('Control+0');
+  assert.deepEqual(await zoom(), ['16px', '16px']);
+  await page.keyboard.press('Control+Shift+Equal'); // "+" on a US layout
+  await page.keyboard.press('Meta+=');
+  assert.deepEqual(await zoom(), ['18px', '18px']);
+  const clamps = await page.evaluate(() => import('/src/js/boot.js').then(({ setZoom }) => [3, 99, 17].map((px) => {
+    setZoom(px);
+    return document.documentElement.style.getPropertyValue('--base');
+  })));
+  assert.deepEqual(clamps, ['12px', '24px', '17px']);
+  // Keys without Ctrl/Cmd, and other Ctrl keys, are left alone.
+  await page.keyboard.press('=');
+  assert.deepEqual(await zoom(), ['17px', '17px']);
 });
 
 test('Ctrl+O opens the page file chooser even under the host, and Ctrl+F reaches find', async () => {
   const messages = [];
-  const { page, close } = await open({ host: { files: FILES }, beforeLoad: consoleOf(messages) });
-  try {
-    await shown(page);
-    // The engine says in the console why it refused a chooser (no user activation, say).
-    const chooserOpens = page.waitForEvent('filechooser').catch((e) => {
-      throw new Error(`${e.message}\nconsole: ${JSON.stringify(messages)}`);
-    });
-    const [chooser] = await Promise.all([chooserOpens, page.keyboard.press('Control+o')]);
-    assert.ok(!(await calls(page)).includes('host:open_dialog'));
-    await chooser.setFiles({ name: 'picked.md', mimeType: 'text/markdown', buffer: Buffer.from('# Picked\n\nfind me') });
-    await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Picked');
-    assert.equal(await shownPath(page), '', 'a chosen file has no path');
-    await page.keyboard.press('Control+f');
-    await waitInPage(page, () => !document.querySelector('#findbar').hidden);
-  } finally { await close(); }
+  const { page } = await open({ host: { files: FILES }, beforeLoad: consoleOf(messages) });
+  await shown(page);
+  // The engine says in the console why it refused a chooser (no user activation, say).
+  const chooserOpens = page.waitForEvent('filechooser').catch((e) => {
+    throw new Error(`${e.message}\nconsole: ${JSON.stringify(messages)}`);
+  });
+  const [chooser] = await Promise.all([chooserOpens, page.keyboard.press('Control+o')]);
+  assert.ok(!(await calls(page)).includes('host:open_dialog'));
+  await chooser.setFiles({ name: 'picked.md', mimeType: 'text/markdown', buffer: Buffer.from('# Picked\n\nfind me') });
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Picked');
+  assert.equal(await shownPath(page), '', 'a chosen file has no path');
+  await page.keyboard.press('Control+f');
+  await waitInPage(page, () => !document.querySelector('#findbar').hidden);
 });
 
 test('choosing the same file again through the page chooser reloads it', async () => {
@@ -134,39 +125,34 @@ test('the open button uses the host dialog, ignores a cancel, and falls back to 
   ];
   for (const { answer, want, toast } of cases) {
     const { page, close } = await open({ host: { files: FILES, answers: { 'host:open_dialog': answer } } });
-    try {
-      await shown(page);
-      await page.click('#btn-open');
-      const dialog = await page.evaluate(() => window.__hostCalls.find((c) => c.cmd === 'host:open_dialog'));
-      assert.deepEqual(dialog.args.options, {
-        multiple: false, directory: false, filters: [{ name: 'Markdown', extensions: ['md', 'markdown', 'mdown', 'txt'] }],
-      });
-      if (want) await waitInPage(page, (w) => document.querySelector('#doc h1')?.textContent === w, want);
-      if (toast) await waitInPage(page, (w) => document.getElementById('toast')?.textContent === w, toast);
-      if (!want && !toast) {
-        await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
-        assert.deepEqual((await calls(page)).filter((c) => c.startsWith('read_md')), [], 'a cancel opens nothing');
-      }
-    } finally { await close(); }
+    await shown(page);
+    await page.click('#btn-open');
+    const dialog = await page.evaluate(() => window.__hostCalls.find((c) => c.cmd === 'host:open_dialog'));
+    assert.deepEqual(dialog.args.options, {
+      multiple: false, directory: false, filters: [{ name: 'Markdown', extensions: ['md', 'markdown', 'mdown', 'txt'] }],
+    });
+    if (want) await waitInPage(page, (w) => document.querySelector('#doc h1')?.textContent === w, want);
+    if (toast) await waitInPage(page, (w) => document.getElementById('toast')?.textContent === w, toast);
+    if (!want && !toast) {
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+      assert.deepEqual((await calls(page)).filter((c) => c.startsWith('read_md')), [], 'a cancel opens nothing');
+    }
+    await close();
   }
 
   const messages = [];
-  const { page, close } = await open({ host: { answers: { 'host:open_dialog': { reject: 'no portal' } } }, beforeLoad: consoleOf(messages) });
-  try {
-    await shown(page);
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#btn-open')]);
-    assert.ok(chooser);
-    assert.ok(messages.some((m) => m.type === 'warning' && m.text.startsWith('[dialog]') && m.text.includes('no portal')));
-  } finally { await close(); }
+  const { page } = await open({ host: { answers: { 'host:open_dialog': { reject: 'no portal' } } }, beforeLoad: consoleOf(messages) });
+  await shown(page);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#btn-open')]);
+  assert.ok(chooser);
+  assert.ok(messages.some((m) => m.type === 'warning' && m.text.startsWith('[dialog]') && m.text.includes('no portal')));
 });
 
 test('in browser mode the open button goes straight to the file chooser', async () => {
-  const { page, close } = await open();
-  try {
-    await booted(page);
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#btn-open')]);
-    assert.equal(chooser.isMultiple(), false);
-  } finally { await close(); }
+  const { page } = await open();
+  await booted(page);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#btn-open')]);
+  assert.equal(chooser.isMultiple(), false);
 });
 
 test('native drops open the first Markdown path, in order and in any case, else say what is wanted', async () => {
@@ -177,69 +163,73 @@ test('native drops open the first Markdown path, in order and in any case, else 
     { paths: undefined, toast: '请拖入 .md / .markdown 文件' },
     { paths: ['/d/gone.markdown'], toast: '打开失败：/d/gone.markdown: No such file or directory (os error 2)' },
   ];
-  const { page, close } = await open({ host: { files: FILES } });
-  try {
-    await shown(page);
-    const drag = (payload) => page.evaluate((p) => window.__HOST__.__emit('__dragdrop', p), payload);
-    for (const { paths, read, toast } of cases) {
-      await drag({ type: 'enter' });
-      assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), true);
-      await drag({ type: 'over' });
-      await drag({ type: 'drop', paths });
-      assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
-      if (read) await waitInPage(page, (p) => window.__hostCalls.filter((c) => c.cmd === 'read_md').pop()?.args.path === p, read);
-      if (toast) await waitInPage(page, (w) => document.getElementById('toast')?.textContent === w, toast);
-    }
-    const reads = (await calls(page)).filter((c) => c.startsWith('read_md'));
-    assert.deepEqual(reads, ['read_md /d/a.txt', 'read_md /d/A.MD', 'read_md /d/gone.markdown']);
+  const { page } = await open({ host: { files: FILES } });
+  await shown(page);
+  const drag = (payload) => page.evaluate((p) => window.__HOST__.__emit('__dragdrop', p), payload);
+  for (const { paths, read, toast } of cases) {
     await drag({ type: 'enter' });
-    await drag({ type: 'leave' });
+    assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), true);
+    await drag({ type: 'over' });
+    await drag({ type: 'drop', paths });
     assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
-  } finally { await close(); }
+    if (read) await waitInPage(page, (p) => window.__hostCalls.filter((c) => c.cmd === 'read_md').pop()?.args.path === p, read);
+    if (toast) await waitInPage(page, (w) => document.getElementById('toast')?.textContent === w, toast);
+  }
+  const reads = (await calls(page)).filter((c) => c.startsWith('read_md'));
+  assert.deepEqual(reads, ['read_md /d/a.txt', 'read_md /d/A.MD', 'read_md /d/gone.markdown']);
+  await drag({ type: 'enter' });
+  await drag({ type: 'leave' });
+  assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
 });
 
 test('browser-mode drops hand any file to the page', async () => {
-  const { page, close } = await open();
-  try {
-    await booted(page);
-    await page.evaluate(() => {
-      const data = new DataTransfer();
-      data.items.add(new File(['# Dropped'], 'notes.weird', { type: 'application/octet-stream' }));
-      window.dispatchEvent(new DragEvent('dragenter', { dataTransfer: data, cancelable: true }));
-      window.__draggingSeen = document.body.classList.contains('dragging');
-      window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
-    });
-    await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Dropped');
-    assert.equal(await page.evaluate(() => window.__draggingSeen), true);
-    assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
-    assert.equal(await page.title(), 'notes.weird — Tallowen.md');
-  } finally { await close(); }
+  const { page } = await open();
+  await booted(page);
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['# Dropped'], 'notes.weird', { type: 'application/octet-stream' }));
+    window.dispatchEvent(new DragEvent('dragenter', { dataTransfer: data, cancelable: true }));
+    window.__draggingSeen = document.body.classList.contains('dragging');
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
+  });
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Dropped');
+  assert.equal(await page.evaluate(() => window.__draggingSeen), true);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('dragging')), false);
+  assert.equal(await page.title(), 'notes.weird — Tallowen.md');
 });
 
 test('"open-file" ignores an empty path and the document already shown, and opens another', async () => {
-  const { page, close } = await open({ host: { files: FILES, answers: { cli_file: '/d/cli.md' } } });
-  try {
-    await shown(page);
-    const emit = (payload) => page.evaluate((p) => window.__HOST__.__emit('open-file', p), payload);
-    await emit('/d/cli.md');
-    await emit('');
-    await emit(null);
-    await emit('/d/b.md');
-    await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'B');
-    const reads = (await calls(page)).filter((c) => c.startsWith('read_md'));
-    assert.deepEqual(reads, ['read_md /d/cli.md', 'read_md /d/b.md']);
-    await emit('/d/nothing.md');
-    await waitInPage(page, () => document.getElementById('toast')?.textContent === '打开失败：/d/nothing.md: No such file or directory (os error 2)');
-    assert.equal(await shownPath(page), '/d/b.md');
-  } finally { await close(); }
+  const { page } = await open({ host: { files: FILES, answers: { cli_file: '/d/cli.md' } } });
+  await shown(page);
+  const emit = (payload) => page.evaluate((p) => window.__HOST__.__emit('open-file', p), payload);
+  await emit('/d/cli.md');
+  await emit('');
+  await emit(null);
+  await emit('/d/b.md');
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'B');
+  const reads = (await calls(page)).filter((c) => c.startsWith('read_md'));
+  assert.deepEqual(reads, ['read_md /d/cli.md', 'read_md /d/b.md']);
+  await emit('/d/nothing.md');
+  await waitInPage(page, () => document.getElementById('toast')?.textContent === '打开失败：/d/nothing.md: No such file or directory (os error 2)');
+  assert.equal(await shownPath(page), '/d/b.md');
 });
 
 test('the print button prints', async () => {
-  const { page, close } = await open();
-  try {
-    await booted(page);
-    await page.evaluate(() => { window.__printed = 0; window.print = () => { window.__printed++; }; });
-    await page.click('#btn-print');
-    assert.equal(await page.evaluate(() => window.__printed), 1);
-  } finally { await close(); }
+  const { page } = await open();
+  await booted(page);
+  await page.evaluate(() => { window.__printed = 0; window.print = () => { window.__printed++; }; });
+  await page.click('#btn-print');
+  assert.equal(await page.evaluate(() => window.__printed), 1);
+});
+
+// The page spells the backend's command names in host.js only; a command the
+// fake does not know would fail every page test that reaches it for the wrong reason.
+test('the page-test host answers by the same command names as the page sends', async () => {
+  const { readFile } = await import('node:fs/promises');
+  const { ROOT } = await import('./harness.mjs');
+  const source = await readFile(join(ROOT, 'src', 'js', 'host.js'), 'utf8');
+  const sent = [...source.matchAll(/\binvoke\('(\w+)'/g)].map((m) => m[1]).sort();
+  assert.ok(sent.length > 0);
+  const { page } = await open({ host: {} });
+  assert.deepEqual(await page.evaluate(() => [...window.__fakeHost.commands].sort()), sent);
 });

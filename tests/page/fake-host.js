@@ -6,7 +6,8 @@
 //   render:  "markdown-it" (default) renders render_md with the page's markdown-it
 // Every call is recorded in window.__hostCalls as {cmd, args}.
 // Test side, through window.__fakeHost: change files/stamps/answers while the page runs;
-// hold(cmd) keeps the answers to cmd back until release(cmd), to stage slow answers.
+// hold(cmd) keeps the answers to cmd back until release(cmd), to stage slow answers;
+// commands lists the command names this fake answers.
 (() => {
   const cfg = window.__FAKE_HOST_CONFIG__ || {};
   const calls = (window.__hostCalls = []);
@@ -38,31 +39,32 @@
     return loadingMd;
   }
 
+  const missing = (path) => Promise.reject(`${path}: No such file or directory (os error 2)`);
+
+  // The backend's commands by the wire names src/js/host.js sends.
+  const COMMANDS = {
+    read_md: ({ path }) => (path in files ? Promise.resolve(bytesOf(files[path])) : missing(path)),
+    read_asset: ({ path }) => (path in files ? Promise.resolve(b64(bytesOf(files[path]))) : missing(path)),
+    file_stamp: ({ path }) => Promise.resolve(path in state.stamps ? state.stamps[path] : path in files ? 1000 : null),
+    render_md: ({ text }) => markdownIt().then((md) => md.render(text)),
+    take_open_path: () => Promise.resolve(null),
+    cli_file: () => Promise.resolve(null),
+    mark_opened: () => Promise.resolve(null),
+    open_external: () => Promise.resolve(null),
+    snap_to: ({ side }) => Promise.resolve(side),
+    snap_clear: () => Promise.resolve('none'),
+    set_pin: ({ on }) => Promise.resolve(on),
+  };
+  state.commands = Object.keys(COMMANDS);
+
   function answer(cmd, args) {
     if (Object.prototype.hasOwnProperty.call(state.answers, cmd)) {
       const a = state.answers[cmd];
       if (a && typeof a === 'object' && 'reject' in a) return Promise.reject(a.reject);
       return Promise.resolve(a);
     }
-    switch (cmd) {
-      case 'read_md':
-        if (!(args.path in files)) return Promise.reject(`${args.path}: No such file or directory (os error 2)`);
-        return Promise.resolve(bytesOf(files[args.path]));
-      case 'read_asset':
-        if (!(args.path in files)) return Promise.reject(`${args.path}: No such file or directory (os error 2)`);
-        return Promise.resolve(b64(bytesOf(files[args.path])));
-      case 'file_stamp':
-        if (args.path in state.stamps) return Promise.resolve(state.stamps[args.path]);
-        return Promise.resolve(args.path in files ? 1000 : null);
-      case 'render_md':
-        return markdownIt().then((md) => md.render(args.text));
-      case 'take_open_path': case 'cli_file': case 'mark_opened': case 'open_external':
-        return Promise.resolve(null);
-      case 'snap_to': return Promise.resolve(args.side);
-      case 'snap_clear': return Promise.resolve('none');
-      case 'set_pin': return Promise.resolve(args.on);
-      default: return Promise.reject(`unknown command: ${cmd}`);
-    }
+    if (!Object.prototype.hasOwnProperty.call(COMMANDS, cmd)) return Promise.reject(`unknown command: ${cmd}`);
+    return COMMANDS[cmd](args);
   }
 
   const record = (cmd, args) => { calls.push({ cmd, args: args === undefined ? null : JSON.parse(JSON.stringify(args)) }); };

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliDecompressSync } from 'node:zlib';
-import { ROOT, useBrowser, openReader, waitInPage } from './harness.mjs';
+import { ROOT, useBrowser, waitInPage } from './harness.mjs';
 
 const FONTS = join(ROOT, 'src', 'fonts');
 
@@ -163,18 +163,16 @@ test('each font ships with its Open Font License text', () => {
 const shared = useBrowser();
 
 test('the page loads the three families from its own fonts folder', async () => {
-  const { page, close } = await openReader(shared.browser, shared.server);
-  try {
-    await waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
-    const loaded = await page.evaluate(async () => {
-      const probes = [["16px 'MD Inter'", 'Aa'], ["16px 'MD Sans SC'", '中文'], ["16px 'MD Mono'", '┌─┐']];
-      const out = {};
-      for (const [font, text] of probes) out[font] = (await document.fonts.load(font, text)).map((f) => f.status);
-      return out;
-    });
-    assert.deepEqual(loaded, { "16px 'MD Inter'": ['loaded'], "16px 'MD Sans SC'": ['loaded'], "16px 'MD Mono'": ['loaded'] });
-    // The header's Chinese interface text is set in the embedded face.
-    const family = await page.evaluate(() => getComputedStyle(document.querySelector('#fname')).fontFamily);
-    assert.match(family, /^"?MD Inter"?, "?MD Sans SC"?/);
-  } finally { await close(); }
+  const { page } = await shared.open();
+  await waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
+  const loaded = await page.evaluate(async () => {
+    const probes = [["16px 'MD Inter'", 'Aa'], ["16px 'MD Sans SC'", '中文'], ["16px 'MD Mono'", '┌─┐']];
+    const out = {};
+    for (const [font, text] of probes) out[font] = (await document.fonts.load(font, text)).map((f) => f.status);
+    return out;
+  });
+  assert.deepEqual(loaded, { "16px 'MD Inter'": ['loaded'], "16px 'MD Sans SC'": ['loaded'], "16px 'MD Mono'": ['loaded'] });
+  // The header's Chinese interface text is set in the embedded face.
+  const family = await page.evaluate(() => getComputedStyle(document.querySelector('#fname')).fontFamily);
+  assert.match(family, /^"?MD Inter"?, "?MD Sans SC"?/);
 });

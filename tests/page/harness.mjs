@@ -1,11 +1,12 @@
 // Shared set-up for page tests: a static server over the repository, a headless
 // Chromium per test file, and an optional fake host injected before the page runs.
+// Every reader a test opens is closed after that test, pass or fail.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { before, after } from 'node:test';
+import { before, after, afterEach } from 'node:test';
 
 export const ROOT = normalize(join(dirname(fileURLToPath(import.meta.url)), '..', '..'));
 
@@ -49,12 +50,29 @@ export async function launchBrowser() {
   });
 }
 
-// Opens the reader page in a fresh context.
+// The readers opened by the test under way; useBrowser closes them after it.
+const openReaders = new Set();
+
+async function closeReaders() {
+  const closing = [...openReaders].map((close) => close());
+  openReaders.clear();
+  await Promise.all(closing);
+}
+
+// Opens the reader page in a fresh context. close() may be called early (to
+// open the page again on the same storage, say); the teardown skips it then.
 //   host:    undefined for browser mode, or a fake host config (see fake-host.js)
 //   storage: local-storage entries set before the page runs
 //   locale, colorScheme: passed to the browser context
 export async function openReader(browser, server, { host, storage, locale = 'zh-CN', colorScheme = 'light', viewport, beforeLoad } = {}) {
   const context = await browser.newContext({ locale, colorScheme, viewport: viewport || { width: 1100, height: 820 } });
+  let closing = null;
+  const close = () => {
+    openReaders.delete(close);
+    closing ||= context.close();
+    return closing;
+  };
+  openReaders.add(close);
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
   const page = await context.newPage();
   const errors = [];
@@ -68,7 +86,7 @@ export async function openReader(browser, server, { host, storage, locale = 'zh-
   }
   if (beforeLoad) await beforeLoad(page, context);
   await page.goto(`${server.url}/src/index.html`);
-  return { page, context, errors, close: () => context.close() };
+  return { page, context, errors, close };
 }
 
 // Polls fn (run in the page) until it returns a truthy value or the deadline passes.
@@ -77,14 +95,18 @@ export async function waitInPage(page, fn, arg, timeout = 5000) {
 }
 
 // One server and one browser for a whole test file, started and stopped by
-// node:test hooks; read shared.server and shared.browser inside the tests.
+// node:test hooks; read shared.server and shared.browser inside the tests, or
+// call shared.open(options) for openReader on them. The readers a test opened
+// are closed after each test.
 export function useBrowser() {
-  const shared = {};
+  const shared = { open: (options) => openReader(shared.browser, shared.server, options) };
   before(async () => {
     shared.server = await startServer();
     shared.browser = await launchBrowser();
   });
+  afterEach(closeReaders);
   after(async () => {
+    await closeReaders();
     await shared.browser?.close();
     await shared.server?.close();
   });

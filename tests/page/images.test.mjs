@@ -1,20 +1,11 @@
 // Relative images read through the host and inlined, images left alone, and the
 // image viewer.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc } from './doc-helpers.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 // The smallest PNG: one transparent pixel.
 const PIXEL = { bytes: [...Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==', 'base64')] };
@@ -26,21 +17,17 @@ const images = (page) => page.$$eval('#doc img', (imgs) => imgs.map((img) => ({
 const assetReads = (page) => page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_asset').map((c) => c.args.path));
 
 test('mimeOf maps the extension at the very end of the path', async () => {
-  const { page, close } = await openBrowserDoc(browser, server, 'x\n');
-  try {
-    const cases = {
-      'a.png': 'image/png', 'A.JPG': 'image/jpeg', 'b.jpeg': 'image/jpeg', 'c.gif': 'image/gif',
-      'd.webp': 'image/webp', 'e.SVG': 'image/svg+xml', 'f.bmp': 'image/bmp', 'g.ico': 'image/x-icon',
-      'h.avif': 'image/avif', 'i.tiff': 'application/octet-stream', 'noext': 'application/octet-stream',
-      'dir.png/file': 'application/octet-stream', 'a.png?v=2': 'application/octet-stream',
-      '/d/x.tar.png': 'image/png', 'x.constructor': 'application/octet-stream',
-    };
-    const got = await page.evaluate((paths) => import('/src/js/images.js')
-      .then((m) => Object.fromEntries(paths.map((p) => [p, m.mimeOf(p)]))), Object.keys(cases));
-    assert.deepEqual(got, cases);
-  } finally {
-    await close();
-  }
+  const { page } = await openBrowserDoc(shared.browser, shared.server, 'x\n');
+  const cases = {
+    'a.png': 'image/png', 'A.JPG': 'image/jpeg', 'b.jpeg': 'image/jpeg', 'c.gif': 'image/gif',
+    'd.webp': 'image/webp', 'e.SVG': 'image/svg+xml', 'f.bmp': 'image/bmp', 'g.ico': 'image/x-icon',
+    'h.avif': 'image/avif', 'i.tiff': 'application/octet-stream', 'noext': 'application/octet-stream',
+    'dir.png/file': 'application/octet-stream', 'a.png?v=2': 'application/octet-stream',
+    '/d/x.tar.png': 'image/png', 'x.constructor': 'application/octet-stream',
+  };
+  const got = await page.evaluate((paths) => import('/src/js/images.js')
+    .then((m) => Object.fromEntries(paths.map((p) => [p, m.mimeOf(p)]))), Object.keys(cases));
+  assert.deepEqual(got, cases);
 });
 
 test('relative images are read beside the document and inlined; others are left alone', async () => {
@@ -54,115 +41,96 @@ test('relative images are read beside the document and inlined; others are left 
     '![upper](HTTPS://127.0.0.1:9/y.png)',
     '![data](data:image/png;base64,' + PIXEL_B64 + ')',
   ].join('\n\n');
-  const { page, close, errors } = await openHostDoc(browser, server, md, {
+  const { page, errors } = await openHostDoc(shared.browser, shared.server, md, {
     files: { '/docs/images/图.png': PIXEL, '/docs/Pic.JPG': PIXEL, '/docs/bad%E5.png': PIXEL },
   });
-  try {
-    assert.deepEqual((await assetReads(page)).sort(), [
-      '/docs/Pic.JPG', '/docs/a.png?v=2', '/docs/bad%E5.png', '/docs/images/图.png', '/docs/missing.gif',
-    ]);
-    assert.deepEqual(await images(page), [
-      { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'han', display: '' },
-      { src: `data:image/jpeg;base64,${PIXEL_B64}`, alt: 'dot', display: '' },
-      { src: 'a.png?v=2', alt: 'query [图片未找到: a.png?v=2]', display: 'none' },
-      { src: 'missing.gif', alt: ' [图片未找到: missing.gif]', display: 'none' },
-      { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'bad', display: '' },
-      { src: 'http://127.0.0.1:9/x.png', alt: 'web', display: '' },
-      { src: 'HTTPS://127.0.0.1:9/y.png', alt: 'upper', display: '' },
-      { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'data', display: '' },
-    ]);
-    const drawn = await page.$eval('#doc img[alt="han"]', (img) => img.complete && img.naturalWidth);
-    assert.equal(drawn, 1, 'the inlined image decodes');
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  assert.deepEqual((await assetReads(page)).sort(), [
+    '/docs/Pic.JPG', '/docs/a.png?v=2', '/docs/bad%E5.png', '/docs/images/图.png', '/docs/missing.gif',
+  ]);
+  assert.deepEqual(await images(page), [
+    { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'han', display: '' },
+    { src: `data:image/jpeg;base64,${PIXEL_B64}`, alt: 'dot', display: '' },
+    { src: 'a.png?v=2', alt: 'query [图片未找到: a.png?v=2]', display: 'none' },
+    { src: 'missing.gif', alt: ' [图片未找到: missing.gif]', display: 'none' },
+    { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'bad', display: '' },
+    { src: 'http://127.0.0.1:9/x.png', alt: 'web', display: '' },
+    { src: 'HTTPS://127.0.0.1:9/y.png', alt: 'upper', display: '' },
+    { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'data', display: '' },
+  ]);
+  const drawn = await page.$eval('#doc img[alt="han"]', (img) => img.complete && img.naturalWidth);
+  assert.equal(drawn, 1, 'the inlined image decodes');
+  assert.deepEqual(errors, []);
 });
 
 test('images are read all at once, and the render waits for the last one', async () => {
   const md = '![a](a.png)\n\n![b](b.png)\n\n![c](c.png)\n';
-  const { page, close } = await openHostDoc(browser, server, '# start\n', { files: { '/docs/a.png': PIXEL, '/docs/b.png': PIXEL } });
-  try {
-    const got = await page.evaluate(async (text) => {
-      const host = window.__HOST__;
-      const invoke = host.invoke.bind(host);
-      const held = [];
-      host.invoke = (cmd, args) => (cmd === 'read_asset'
-        ? new Promise((ok, no) => held.push(() => invoke(cmd, args).then(ok, no)))
-        : invoke(cmd, args));
-      const [{ state }, { render }] = await Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')]);
-      state.src = text;
-      let done = false;
-      const rendering = render().then(() => { done = true; });
-      while (held.length < 3) await new Promise((ok) => setTimeout(ok, 5));
-      const waitingBefore = !done;
-      held.pop()();      // c fails
-      held.shift()();    // a
-      await new Promise((ok) => setTimeout(ok, 20));
-      const waitingMiddle = !done;
-      held.shift()();    // b
-      await rendering;
-      return { waitingBefore, waitingMiddle, srcs: [...document.querySelectorAll('#doc img')].map((i) => i.getAttribute('src').slice(0, 15)) };
-    }, md);
-    assert.deepEqual(got, { waitingBefore: true, waitingMiddle: true, srcs: ['data:image/png;', 'data:image/png;', 'c.png'] });
-  } finally {
-    await close();
-  }
+  const { page } = await openHostDoc(shared.browser, shared.server, '# start\n', { files: { '/docs/a.png': PIXEL, '/docs/b.png': PIXEL } });
+  const got = await page.evaluate(async (text) => {
+    const host = window.__HOST__;
+    const invoke = host.invoke.bind(host);
+    const held = [];
+    host.invoke = (cmd, args) => (cmd === 'read_asset'
+      ? new Promise((ok, no) => held.push(() => invoke(cmd, args).then(ok, no)))
+      : invoke(cmd, args));
+    const [{ state }, { render }] = await Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')]);
+    state.src = text;
+    let done = false;
+    const rendering = render().then(() => { done = true; });
+    while (held.length < 3) await new Promise((ok) => setTimeout(ok, 5));
+    const waitingBefore = !done;
+    held.pop()();      // c fails
+    held.shift()();    // a
+    await new Promise((ok) => setTimeout(ok, 20));
+    const waitingMiddle = !done;
+    held.shift()();    // b
+    await rendering;
+    return { waitingBefore, waitingMiddle, srcs: [...document.querySelectorAll('#doc img')].map((i) => i.getAttribute('src').slice(0, 15)) };
+  }, md);
+  assert.deepEqual(got, { waitingBefore: true, waitingMiddle: true, srcs: ['data:image/png;', 'data:image/png;', 'c.png'] });
 });
 
 test('without a folder or without the host, images keep their sources', async () => {
   const md = '![a](images/a.png)\n';
   for (const host of [undefined, {}]) {
-    const { page, close } = await openBrowserDoc(browser, server, md, { host });
-    try {
-      assert.deepEqual(await images(page), [{ src: 'images/a.png', alt: 'a', display: '' }]);
-      if (host) assert.deepEqual(await assetReads(page), []);
-    } finally {
-      await close();
-    }
+    const { page, close } = await openBrowserDoc(shared.browser, shared.server, md, { host });
+    assert.deepEqual(await images(page), [{ src: 'images/a.png', alt: 'a', display: '' }]);
+    if (host) assert.deepEqual(await assetReads(page), []);
+    await close();
   }
 });
 
 test('the viewer shows a clicked image and closes on a click or Escape; a linked image follows its link', async () => {
   const md = '![pic](p.png)\n\n[![linked](p.png)](https://example.com/)\n';
-  const { page, close } = await openHostDoc(browser, server, md, { files: { '/docs/p.png': PIXEL } });
-  try {
-    const viewer = () => page.evaluate(() => {
-      const view = document.querySelector('#imgview');
-      return { hidden: view.hidden, shown: getComputedStyle(view).display !== 'none', src: view.querySelector('img').getAttribute('src'), alt: view.querySelector('img').alt };
-    });
-    assert.deepEqual(await viewer(), { hidden: true, shown: false, src: null, alt: '' });
+  const { page } = await openHostDoc(shared.browser, shared.server, md, { files: { '/docs/p.png': PIXEL } });
+  const viewer = () => page.evaluate(() => {
+    const view = document.querySelector('#imgview');
+    return { hidden: view.hidden, shown: getComputedStyle(view).display !== 'none', src: view.querySelector('img').getAttribute('src'), alt: view.querySelector('img').alt };
+  });
+  assert.deepEqual(await viewer(), { hidden: true, shown: false, src: null, alt: '' });
 
-    await page.click('#doc img[alt="pic"]');
-    assert.deepEqual(await viewer(), { hidden: false, shown: true, src: `data:image/png;base64,${PIXEL_B64}`, alt: 'pic' });
-    await page.click('#imgview img');
-    assert.deepEqual(await viewer(), { hidden: true, shown: false, src: null, alt: 'pic' });
+  await page.click('#doc img[alt="pic"]');
+  assert.deepEqual(await viewer(), { hidden: false, shown: true, src: `data:image/png;base64,${PIXEL_B64}`, alt: 'pic' });
+  await page.click('#imgview img');
+  assert.deepEqual(await viewer(), { hidden: true, shown: false, src: null, alt: 'pic' });
 
-    await page.click('#doc img[alt="pic"]');
-    await page.keyboard.press('Escape');
-    assert.equal((await viewer()).hidden, true);
-    assert.equal((await viewer()).src, null);
+  await page.click('#doc img[alt="pic"]');
+  await page.keyboard.press('Escape');
+  assert.equal((await viewer()).hidden, true);
+  assert.equal((await viewer()).src, null);
 
-    await page.click('#doc img[alt="linked"]');
-    assert.equal((await viewer()).hidden, true, 'a linked image does not open the viewer');
-    const external = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'open_external').map((c) => c.args.url));
-    assert.deepEqual(external, ['https://example.com/']);
-  } finally {
-    await close();
-  }
+  await page.click('#doc img[alt="linked"]');
+  assert.equal((await viewer()).hidden, true, 'a linked image does not open the viewer');
+  const external = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'open_external').map((c) => c.args.url));
+  assert.deepEqual(external, ['https://example.com/']);
 });
 
 test('the viewer in front of everything covers the whole window', async () => {
-  const { page, close } = await openHostDoc(browser, server, '![pic](p.png)\n', { files: { '/docs/p.png': PIXEL } });
-  try {
-    await page.click('#doc img');
-    await waitInPage(page, () => !document.querySelector('#imgview').hidden);
-    const box = await page.evaluate(() => {
-      const r = document.querySelector('#imgview').getBoundingClientRect();
-      return { x: r.x, y: r.y, w: r.width, h: r.height, z: getComputedStyle(document.querySelector('#imgview')).zIndex };
-    });
-    assert.deepEqual(box, { x: 0, y: 0, w: 1100, h: 820, z: '70' });
-  } finally {
-    await close();
-  }
+  const { page } = await openHostDoc(shared.browser, shared.server, '![pic](p.png)\n', { files: { '/docs/p.png': PIXEL } });
+  await page.click('#doc img');
+  await waitInPage(page, () => !document.querySelector('#imgview').hidden);
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('#imgview').getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height, z: getComputedStyle(document.querySelector('#imgview')).zIndex };
+  });
+  assert.deepEqual(box, { x: 0, y: 0, w: 1100, h: 820, z: '70' });
 });

@@ -1,21 +1,12 @@
 // Following links: in-page anchors, web and mail addresses, other documents,
 // and everything the reader does not open; in host mode, browser mode and for a
 // document without a folder.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc, toastText } from './doc-helpers.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = useBrowser();
 
 // One link per row; `calls` are the host calls its click makes (beyond none).
 const LINKS = [
@@ -66,120 +57,88 @@ async function clickAndWatch(page, i, expectToast) {
 
 test('each kind of link is followed by its rule', async () => {
   // None of the target documents exists, so each open fails with the host's error.
-  const { page, close, errors } = await openHostDoc(browser, server, '# a\n');
-  try {
-    await placeLinks(page, LINKS.map((l) => l.href));
-    for (const [i, link] of LINKS.entries()) {
-      const read = link.calls[0]?.[0] === 'read_md' && link.calls[0][1].path;
-      const wantToast = read ? `打开失败：${read}: No such file or directory (os error 2)` : link.toast;
-      const got = await clickAndWatch(page, i, wantToast !== null);
-      assert.deepEqual(got, { prevented: link.prevented, calls: link.calls, toast: wantToast }, link.href);
-    }
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
+  const { page, errors } = await openHostDoc(shared.browser, shared.server, '# a\n');
+  await placeLinks(page, LINKS.map((l) => l.href));
+  for (const [i, link] of LINKS.entries()) {
+    const read = link.calls[0]?.[0] === 'read_md' && link.calls[0][1].path;
+    const wantToast = read ? `打开失败：${read}: No such file or directory (os error 2)` : link.toast;
+    const got = await clickAndWatch(page, i, wantToast !== null);
+    assert.deepEqual(got, { prevented: link.prevented, calls: link.calls, toast: wantToast }, link.href);
   }
+  assert.deepEqual(errors, []);
 });
 
 test('a document link opens the target in this window, at its top', async () => {
-  const { page, close } = await openHostDoc(browser, server, '# First\n\n[next](sub/b.md#later)\n', {
+  const { page } = await openHostDoc(shared.browser, shared.server, '# First\n\n[next](sub/b.md#later)\n', {
     files: { '/docs/sub/b.md': '# Second\n\ntext\n' },
   });
-  try {
-    await page.click('#doc a');
-    await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Second');
-    assert.equal(await page.textContent('#fname'), 'b.md');
-    assert.equal(await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.baseDir)), '/docs/sub');
-  } finally {
-    await close();
-  }
+  await page.click('#doc a');
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Second');
+  assert.equal(await page.textContent('#fname'), 'b.md');
+  assert.equal(await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.baseDir)), '/docs/sub');
 });
 
 test('a document at the root of the file system finds its images and documents in "/"', async () => {
-  const { page, close } = await openReader(browser, server, {
+  const { page } = await shared.open({
     host: {
       files: { '/top.md': '# Top\n\n![pic](pic.png)\n\n[next](./next.md) [deep](/sub/deep.md)\n', '/pic.png': 'png', '/next.md': '# Next\n' },
       answers: { take_open_path: '/top.md' },
     },
   });
-  try {
-    await waitInPage(page, () => document.querySelector('#meta').textContent);
-    assert.equal(await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.baseDir)), '/');
-    assert.match(await page.getAttribute('#doc img', 'src'), /^data:image\/png;base64,/);
-    await page.click('#doc a:last-of-type');
-    await waitInPage(page, () => document.getElementById('toast')?.textContent);
-    assert.equal(await toastText(page), '打开失败：/sub/deep.md: No such file or directory (os error 2)');
-    await page.click('#doc a:first-of-type');
-    await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Next');
-    assert.equal(await page.textContent('#fname'), 'next.md');
-  } finally {
-    await close();
-  }
+  await waitInPage(page, () => document.querySelector('#meta').textContent);
+  assert.equal(await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.baseDir)), '/');
+  assert.match(await page.getAttribute('#doc img', 'src'), /^data:image\/png;base64,/);
+  await page.click('#doc a:last-of-type');
+  await waitInPage(page, () => document.getElementById('toast')?.textContent);
+  assert.equal(await toastText(page), '打开失败：/sub/deep.md: No such file or directory (os error 2)');
+  await page.click('#doc a:first-of-type');
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Next');
+  assert.equal(await page.textContent('#fname'), 'next.md');
 });
 
 test('a failing open keeps the current document and names the error', async () => {
-  const { page, close } = await openHostDoc(browser, server, '# First\n\n[gone](gone.md)\n');
-  try {
-    await page.click('#doc a');
-    await waitInPage(page, () => document.getElementById('toast')?.textContent);
-    assert.equal(await toastText(page), '打开失败：/docs/gone.md: No such file or directory (os error 2)');
-    assert.equal(await page.textContent('#doc h1'), 'First');
-    assert.equal(await page.textContent('#fname'), 'a.md');
-  } finally {
-    await close();
-  }
+  const { page } = await openHostDoc(shared.browser, shared.server, '# First\n\n[gone](gone.md)\n');
+  await page.click('#doc a');
+  await waitInPage(page, () => document.getElementById('toast')?.textContent);
+  assert.equal(await toastText(page), '打开失败：/docs/gone.md: No such file or directory (os error 2)');
+  assert.equal(await page.textContent('#doc h1'), 'First');
+  assert.equal(await page.textContent('#fname'), 'a.md');
 });
 
 test('a refused external link shows the error text', async () => {
-  const { page, close } = await openHostDoc(browser, server, '[web](https://example.com/)\n', {
+  const { page } = await openHostDoc(shared.browser, shared.server, '[web](https://example.com/)\n', {
     answers: { open_external: { reject: '不支持的链接：x' } },
   });
-  try {
-    await page.click('#doc a');
-    await waitInPage(page, () => document.getElementById('toast')?.textContent);
-    assert.equal(await toastText(page), '打开外链失败：不支持的链接：x');
-  } finally {
-    await close();
-  }
+  await page.click('#doc a');
+  await waitInPage(page, () => document.getElementById('toast')?.textContent);
+  assert.equal(await toastText(page), '打开外链失败：不支持的链接：x');
 });
 
 test('in browser mode web links open a new tab without access to the page, and document links say why not', async () => {
-  const { page, close } = await openBrowserDoc(browser, server, '# a\n');
-  try {
-    await page.evaluate(() => {
-      window.__opened = [];
-      window.open = (...args) => { window.__opened.push(args); return null; };
-    });
-    await placeLinks(page, ['https://example.com/', 'other.md', 'notes.txt']);
-    await page.click('#l0 span');
-    assert.deepEqual(await page.evaluate(() => window.__opened), [['https://example.com/', '_blank', 'noopener']]);
-    await page.click('#l1 span');
-    assert.equal(await toastText(page), '浏览器模式下不支持文档间跳转');
-    await page.click('#l2 span');
-    assert.equal(await toastText(page), '暂不支持打开：notes.txt');
-  } finally {
-    await close();
-  }
+  const { page } = await openBrowserDoc(shared.browser, shared.server, '# a\n');
+  await page.evaluate(() => {
+    window.__opened = [];
+    window.open = (...args) => { window.__opened.push(args); return null; };
+  });
+  await placeLinks(page, ['https://example.com/', 'other.md', 'notes.txt']);
+  await page.click('#l0 span');
+  assert.deepEqual(await page.evaluate(() => window.__opened), [['https://example.com/', '_blank', 'noopener']]);
+  await page.click('#l1 span');
+  assert.equal(await toastText(page), '浏览器模式下不支持文档间跳转');
+  await page.click('#l2 span');
+  assert.equal(await toastText(page), '暂不支持打开：notes.txt');
 });
 
 test('a document opened without a path cannot follow document links', async () => {
-  const { page, close } = await openBrowserDoc(browser, server, '[next](other.md)\n', { host: {} });
-  try {
-    await page.click('#doc a');
-    assert.equal(await toastText(page), '这个文件是从「打开」按钮载入的，解析不到相对路径');
-    assert.equal(await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_md').length), 0);
-  } finally {
-    await close();
-  }
+  const { page } = await openBrowserDoc(shared.browser, shared.server, '[next](other.md)\n', { host: {} });
+  await page.click('#doc a');
+  assert.equal(await toastText(page), '这个文件是从「打开」按钮载入的，解析不到相对路径');
+  assert.equal(await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_md').length), 0);
 });
 
 test('a link without an href is left to the browser', async () => {
-  const { page, close } = await openHostDoc(browser, server, '# a\n');
-  try {
-    await placeLinks(page, [null]);
-    const got = await clickAndWatch(page, 0);
-    assert.deepEqual(got, { prevented: false, calls: [], toast: null });
-  } finally {
-    await close();
-  }
+  const { page } = await openHostDoc(shared.browser, shared.server, '# a\n');
+  await placeLinks(page, [null]);
+  const got = await clickAndWatch(page, 0);
+  assert.deepEqual(got, { prevented: false, calls: [], toast: null });
 });

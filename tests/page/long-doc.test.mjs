@@ -34,8 +34,10 @@ function unevenBlocks(count, tag = 'b') {
     : `Block ${tag}${i}: ${'word '.repeat((i * 13) % 60 + 1)}`)).join('\n\n');
 }
 
-// Waits, within the page, until every block of the last render is shown.
-async function allShown(page, timeout = 15000) {
+// Waits, within the page, until every block of the last render is shown. The
+// background slices of a document of thousands of blocks took over 15 s on a
+// machine loaded twelve times over; the deadline only bounds a hang.
+async function allShown(page, timeout = 60000) {
   await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
   await waitInPage(page, () => window.__reveal.allRevealed(), undefined, timeout);
 }
@@ -54,209 +56,177 @@ const settled = (page) => page.evaluate(async () => {
 });
 
 test('long code is highlighted after the render, and copies exact lines before that', async () => {
-  const { page, close } = await open('x');
-  try {
-    // A line of a block far down, copied before its highlighting: the source line.
-    const copied = await renderNow(page, longCode('a'), ({ code: C }) => {
-      const blocks = document.querySelectorAll('#doc .codeblock');
-      const last = blocks[blocks.length - 1];
-      const wasPlain = !last.querySelector('code span') && Boolean(blocks[0].querySelector('code span'));
-      C.copyLine(last, 3, false);
-      return wasPlain;
-    });
-    await waitInPage(page, () => window.__copied.length > 0);
-    assert.equal((await copies(page)).at(-1), 'const a_59_3 = compute(3, "line 3 of block 59");');
-    assert.ok(copied, 'the first block is highlighted with the render, the last still plain');
+  const { page } = await open('x');
+  // A line of a block far down, copied before its highlighting: the source line.
+  const copied = await renderNow(page, longCode('a'), ({ code: C }) => {
+    const blocks = document.querySelectorAll('#doc .codeblock');
+    const last = blocks[blocks.length - 1];
+    const wasPlain = !last.querySelector('code span') && Boolean(blocks[0].querySelector('code span'));
+    C.copyLine(last, 3, false);
+    return wasPlain;
+  });
+  await waitInPage(page, () => window.__copied.length > 0);
+  assert.equal((await copies(page)).at(-1), 'const a_59_3 = compute(3, "line 3 of block 59");');
+  assert.ok(copied, 'the first block is highlighted with the render, the last still plain');
 
-    await settled(page);
-    assert.equal(await plainBlocks(page), 0, 'every block ends highlighted');
-    const gutters = await page.$$eval('#doc .codeblock .gutter', (all) => all.every((g) => g.children.length === 12));
-    assert.ok(gutters, 'every block has its line numbers from the start');
-  } finally {
-    await close();
-  }
+  await settled(page);
+  assert.equal(await plainBlocks(page), 0, 'every block ends highlighted');
+  const gutters = await page.$$eval('#doc .codeblock .gutter', (all) => all.every((g) => g.children.length === 12));
+  assert.ok(gutters, 'every block has its line numbers from the start');
 });
 
 test('a find during the highlighting keeps its hits in code not coloured yet; that code is coloured once the find closes', async () => {
-  const { page, close } = await open('x');
-  try {
-    await renderNow(page, longCode('a'), ({ find }) => find.runFind('a_59_3 '));
-    assert.equal(await page.textContent('#find-count'), '1/1');
-    await settled(page);
-    const held = await page.evaluate(() => {
-      const blocks = document.querySelectorAll('#doc .codeblock');
-      const last = blocks[blocks.length - 1];
-      return { mark: last.querySelector('mark.find-hit')?.textContent, plain: !last.querySelector('code span') };
-    });
-    assert.deepEqual(held, { mark: 'a_59_3 ', plain: true }, 'the hit stays marked; its block waits');
-    assert.equal(await plainBlocks(page), 1, 'every other block is coloured');
-    await page.evaluate(() => import('/src/js/find.js').then((F) => F.closeFind()));
-    await waitInPage(page, () => [...document.querySelectorAll('#doc .codeblock code')].every((c) => c.querySelector('span')));
-    const text = await page.$$eval('#doc .codeblock code', (codes) => codes.at(-1).textContent.split('\n')[3]);
-    assert.equal(text, 'const a_59_3 = compute(3, "line 3 of block 59");');
-  } finally {
-    await close();
-  }
+  const { page } = await open('x');
+  await renderNow(page, longCode('a'), ({ find }) => find.runFind('a_59_3 '));
+  assert.equal(await page.textContent('#find-count'), '1/1');
+  await settled(page);
+  const held = await page.evaluate(() => {
+    const blocks = document.querySelectorAll('#doc .codeblock');
+    const last = blocks[blocks.length - 1];
+    return { mark: last.querySelector('mark.find-hit')?.textContent, plain: !last.querySelector('code span') };
+  });
+  assert.deepEqual(held, { mark: 'a_59_3 ', plain: true }, 'the hit stays marked; its block waits');
+  assert.equal(await plainBlocks(page), 1, 'every other block is coloured');
+  await page.evaluate(() => import('/src/js/find.js').then((F) => F.closeFind()));
+  await waitInPage(page, () => [...document.querySelectorAll('#doc .codeblock code')].every((c) => c.querySelector('span')));
+  const text = await page.$$eval('#doc .codeblock code', (codes) => codes.at(-1).textContent.split('\n')[3]);
+  assert.equal(text, 'const a_59_3 = compute(3, "line 3 of block 59");');
 });
 
 test('a new render drops the highlighting still owed to the old document', async () => {
-  const { page, close } = await open(longCode('a'));
-  try {
-    await rerender({ page }, longCode('b'));
-    await settled(page);
-    const texts = await page.$$eval('#doc .codeblock code', (codes) => codes.map((c) => c.textContent));
-    assert.equal(texts.length, 60);
-    assert.ok(texts.every((t) => t.startsWith('const b_')), 'no old code written into the new document');
-    assert.equal(await plainBlocks(page), 0);
-  } finally {
-    await close();
-  }
+  const { page } = await open(longCode('a'));
+  await rerender({ page }, longCode('b'));
+  await settled(page);
+  const texts = await page.$$eval('#doc .codeblock code', (codes) => codes.map((c) => c.textContent));
+  assert.equal(texts.length, 60);
+  assert.ok(texts.every((t) => t.startsWith('const b_')), 'no old code written into the new document');
+  assert.equal(await plainBlocks(page), 0);
 });
 
 // A render of a very long document hands the thread back after its answer
 // and after setting it; a newer render started at either point wins whole.
 for (const turns of [1, 2]) {
   test(`a newer render started ${turns} task(s) into a very long one replaces it cleanly`, async () => {
-    const { page, close } = await open('x');
-    try {
-      const result = await page.evaluate(async (waitTurns) => {
-        const [S, P, T] = await Promise.all(['state', 'pipeline', 'tasks'].map((n) => import(`/src/js/${n}.js`)));
-        S.state.src = 'word '.repeat(900000);
-        const first = P.render();
-        for (let i = 0; i < waitTurns; i++) await T.nextTask();
-        S.state.src = '## Small\n\n```js\nlet a = 1;\nlet b = 2;\n```\n';
-        await Promise.all([first, P.render()]);
-        const doc = document.querySelector('#doc');
-        return {
-          text: doc.textContent.length,
-          gutters: doc.querySelectorAll('.gutter').length,
-          lines: doc.querySelectorAll('.gutter > *').length,
-          classes: doc.className,
-          toc: [...document.querySelectorAll('#toc a')].map((a) => a.textContent),
-        };
-      }, turns);
-      assert.ok(result.text < 100, `the small document is shown, ${result.text} characters`);
-      assert.deepEqual([result.gutters, result.lines, result.classes], [1, 2, '']);
-      assert.deepEqual(result.toc, ['Small']);
-    } finally {
-      await close();
-    }
+    const { page } = await open('x');
+    const result = await page.evaluate(async (waitTurns) => {
+      const [S, P, T] = await Promise.all(['state', 'pipeline', 'tasks'].map((n) => import(`/src/js/${n}.js`)));
+      S.state.src = 'word '.repeat(900000);
+      const first = P.render();
+      for (let i = 0; i < waitTurns; i++) await T.nextTask();
+      S.state.src = '## Small\n\n```js\nlet a = 1;\nlet b = 2;\n```\n';
+      await Promise.all([first, P.render()]);
+      const doc = document.querySelector('#doc');
+      return {
+        text: doc.textContent.length,
+        gutters: doc.querySelectorAll('.gutter').length,
+        lines: doc.querySelectorAll('.gutter > *').length,
+        classes: doc.className,
+        toc: [...document.querySelectorAll('#toc a')].map((a) => a.textContent),
+      };
+    }, turns);
+    assert.ok(result.text < 100, `the small document is shown, ${result.text} characters`);
+    assert.deepEqual([result.gutters, result.lines, result.classes], [1, 2, '']);
+    assert.deepEqual(result.toc, ['Small']);
   });
 }
 
 test('blocks beyond the first screens are shown in the background; find, anchors and print reach them at once', async () => {
   const paragraphs = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i} ${i === 2999 ? 'needle' : 'hay'}.`).join('\n\n');
-  const { page, close } = await open('x');
-  try {
-    const hidden = await renderNow(page, paragraphs, () => document.querySelectorAll('#doc.partial > :not(.shown)').length);
-    assert.ok(hidden > 0, 'the end of the document is not laid out with the render');
+  const { page } = await open('x');
+  const hidden = await renderNow(page, paragraphs, () => document.querySelectorAll('#doc.partial > :not(.shown)').length);
+  assert.ok(hidden > 0, 'the end of the document is not laid out with the render');
 
-    // Print shows every block, whatever the screen has come to.
-    await page.emulateMedia({ media: 'print' });
-    assert.equal(await page.$eval('#doc > p:nth-last-of-type(1)', (p) => getComputedStyle(p).display), 'block');
-    await page.emulateMedia({ media: 'screen' });
+  // Print shows every block, whatever the screen has come to.
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await page.$eval('#doc > p:nth-last-of-type(1)', (p) => getComputedStyle(p).display), 'block');
+  await page.emulateMedia({ media: 'screen' });
 
-    // Find scrolls to a hit in a block not shown yet.
-    await renderNow(page, paragraphs, ({ find }) => {
-      if (document.querySelector('#doc > p:last-of-type').classList.contains('shown')) throw new Error('already shown');
-      find.runFind('needle');
-    });
-    await waitInPage(page, () => {
-      const mark = document.querySelector('mark.find-hit');
-      const r = mark && mark.getBoundingClientRect();
-      return r && r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;
-    });
-    assert.equal(await page.textContent('#find-count'), '1/1');
+  // Find scrolls to a hit in a block not shown yet.
+  await renderNow(page, paragraphs, ({ find }) => {
+    if (document.querySelector('#doc > p:last-of-type').classList.contains('shown')) throw new Error('already shown');
+    find.runFind('needle');
+  });
+  await waitInPage(page, () => {
+    const mark = document.querySelector('mark.find-hit');
+    const r = mark && mark.getBoundingClientRect();
+    return r && r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;
+  });
+  assert.equal(await page.textContent('#find-count'), '1/1');
 
-    // The background work ends with everything shown.
-    await allShown(page);
-    assert.equal(await page.$$eval('#doc.partial, #doc > .shown, #doc > .gap', (all) => all.length), 0, 'no marks are left');
-  } finally {
-    await close();
-  }
+  // The background work ends with everything shown.
+  await allShown(page);
+  assert.equal(await page.$$eval('#doc.partial, #doc > .shown, #doc > .gap', (all) => all.length), 0, 'no marks are left');
 });
 
 test('the contents entry of a heading far ahead shows only the blocks around it, and the heading stays put as the rest arrives', async () => {
   const blocks = unevenBlocks(1000);
-  const { page, close } = await open('x', { viewport: { width: 1200, height: 700 } });
-  try {
-    for (const behavior of ['auto', 'smooth']) {
-      await page.evaluate((b) => {
-        window.scrollTo({ top: 0, behavior: 'instant' });
-        document.documentElement.style.scrollBehavior = b;
-      }, behavior);
-      const at = await renderNow(page, `## Start\n\n${blocks}\n\n## Midway\n\n${blocks}\n\n## Far away\n\n${blocks}`, ({ toc, reveal }) => {
-        const far = document.querySelector('#doc > h2:last-of-type');
-        const later = !far.classList.contains('shown');
-        const span = document.documentElement.scrollHeight;
-        const last = document.querySelector('#toc li:last-child a');
-        // With the view at the heading and the headings before it still in
-        // gaps, the contents follow the view, not only what is shown.
-        reveal.revealThrough(far);
-        far.scrollIntoView({ behavior: 'instant', block: 'start' });
-        toc.updateActive();
-        const activeAmidGaps = last.classList.contains('active') && document.querySelectorAll('#doc > .gap').length > 0;
-        window.scrollTo({ top: 0, behavior: 'instant' });
-        last.click();
-        return { later, span, activeAmidGaps, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
-      });
-      assert.equal(at.activeAmidGaps, true, 'the entry of the heading in view is active while gaps remain above it');
-      assert.ok(at.later, `${behavior}: the heading was not shown yet when its entry was clicked`);
-      assert.ok(at.shown < at.total / 4, `${behavior}: only the blocks around the heading are shown (${at.shown} of ${at.total})`);
-      await waitInPage(page, () => {
-        const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
-        return r.height > 0 && Math.abs(r.top - 72) < 2;
-      });
-      await waitInPage(page, () => document.querySelector('#toc li:last-child a').classList.contains('active'));
-      await allShown(page);
-      const top = await topOf(page, '#doc > h2:last-of-type');
-      assert.ok(Math.abs(top - 72) < 2, `${behavior}: the heading stayed under the header while the blocks above it arrived (at ${top})`);
-      const span = await page.evaluate(() => document.documentElement.scrollHeight);
-      assert.ok(at.span > span / 2 && at.span < span * 2, `${behavior}: the page spans the whole document from the start (${at.span} of ${span} px)`);
-    }
-  } finally {
-    await close();
+  const { page } = await open('x', { viewport: { width: 1200, height: 700 } });
+  for (const behavior of ['auto', 'smooth']) {
+    await page.evaluate((b) => {
+      window.scrollTo({ top: 0, behavior: 'instant' });
+      document.documentElement.style.scrollBehavior = b;
+    }, behavior);
+    const at = await renderNow(page, `## Start\n\n${blocks}\n\n## Midway\n\n${blocks}\n\n## Far away\n\n${blocks}`, ({ toc, reveal }) => {
+      const far = document.querySelector('#doc > h2:last-of-type');
+      const later = !far.classList.contains('shown');
+      const span = document.documentElement.scrollHeight;
+      const last = document.querySelector('#toc li:last-child a');
+      // With the view at the heading and the headings before it still in
+      // gaps, the contents follow the view, not only what is shown.
+      reveal.revealThrough(far);
+      far.scrollIntoView({ behavior: 'instant', block: 'start' });
+      toc.updateActive();
+      const activeAmidGaps = last.classList.contains('active') && document.querySelectorAll('#doc > .gap').length > 0;
+      window.scrollTo({ top: 0, behavior: 'instant' });
+      last.click();
+      return { later, span, activeAmidGaps, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
+    });
+    assert.equal(at.activeAmidGaps, true, 'the entry of the heading in view is active while gaps remain above it');
+    assert.ok(at.later, `${behavior}: the heading was not shown yet when its entry was clicked`);
+    assert.ok(at.shown < at.total / 4, `${behavior}: only the blocks around the heading are shown (${at.shown} of ${at.total})`);
+    await waitInPage(page, () => {
+      const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
+      return r.height > 0 && Math.abs(r.top - 72) < 2;
+    });
+    await waitInPage(page, () => document.querySelector('#toc li:last-child a').classList.contains('active'));
+    await allShown(page);
+    const top = await topOf(page, '#doc > h2:last-of-type');
+    assert.ok(Math.abs(top - 72) < 2, `${behavior}: the heading stayed under the header while the blocks above it arrived (at ${top})`);
+    const span = await page.evaluate(() => document.documentElement.scrollHeight);
+    assert.ok(at.span > span / 2 && at.span < span * 2, `${behavior}: the page spans the whole document from the start (${at.span} of ${span} px)`);
   }
 });
 
 test('a scroll into a part not shown yet shows what is there, and keeps it in view as the rest arrives', async () => {
-  const { page, close } = await open('x', { viewport: { width: 1000, height: 700 } });
-  try {
-    await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
-    await renderNow(page, unevenBlocks(3000), () => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
-    const reached = await waitInPage(page, () => {
-      const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
-      const block = el && el.closest('#doc > *');
-      return block && !block.classList.contains('gap') && block.classList.contains('shown') ? block.textContent.slice(0, 20) : null;
-    }).then((handle) => handle.jsonValue());
-    assert.ok(reached, 'a block, not a gap, fills the middle of the view');
-    const mark = await page.evaluate(() => {
-      const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#doc > *');
-      el.id = 'held-in-view';
-      return el.getBoundingClientRect().top;
-    });
-    await allShown(page);
-    const top = await topOf(page, '#held-in-view');
-    assert.ok(Math.abs(top - mark) < 2, `the block in view stayed where it was (${mark} → ${top})`);
-  } finally {
-    await close();
-  }
+  const { page } = await open('x', { viewport: { width: 1000, height: 700 } });
+  await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
+  await renderNow(page, unevenBlocks(3000), () => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
+  const reached = await waitInPage(page, () => {
+    const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+    const block = el && el.closest('#doc > *');
+    return block && !block.classList.contains('gap') && block.classList.contains('shown') ? block.textContent.slice(0, 20) : null;
+  }).then((handle) => handle.jsonValue());
+  assert.ok(reached, 'a block, not a gap, fills the middle of the view');
+  const mark = await page.evaluate(() => {
+    const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#doc > *');
+    el.id = 'held-in-view';
+    return el.getBoundingClientRect().top;
+  });
+  await allShown(page);
+  const top = await topOf(page, '#held-in-view');
+  assert.ok(Math.abs(top - mark) < 2, `the block in view stayed where it was (${mark} → ${top})`);
 });
 
 test('a theme change keeps the reading position of a long document', async () => {
   const paragraphs = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i}.`).join('\n\n');
-  const { page, close } = await open(paragraphs);
-  try {
-    // The reader's place is a pixel only once nothing above it is still to come.
-    await allShown(page);
-    await page.evaluate(() => import('/src/js/pipeline.js').then((P) => P.jumpTo(20000)));
-    await waitInPage(page, () => window.scrollY === 20000);
-    const before = await page.textContent('#meta');
-    // A DOM click: Playwright's own click would scroll the button into view first.
-    await page.$eval('#btn-theme', (button) => button.click());
-    await waitInPage(page, (old) => document.querySelector('#meta').textContent !== old, before, 15000);
-    assert.equal(await page.evaluate(() => window.scrollY), 20000);
-  } finally {
-    await close();
-  }
+  const { page } = await open(paragraphs);
+  // The reader's place is a pixel only once nothing above it is still to come.
+  await allShown(page);
+  await page.evaluate(() => import('/src/js/pipeline.js').then((P) => P.jumpTo(20000)));
+  await waitInPage(page, () => window.scrollY === 20000);
+  const before = await page.textContent('#meta');
+  // A DOM click: Playwright's own click would scroll the button into view first.
+  await page.$eval('#btn-theme', (button) => button.click());
+  await waitInPage(page, (old) => document.querySelector('#meta').textContent !== old, before, 15000);
+  assert.equal(await page.evaluate(() => window.scrollY), 20000);
 });

@@ -4,11 +4,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, useBrowser, openReader, waitInPage } from './harness.mjs';
+import { ROOT, useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc, toastText, fence, DOC_PATH } from './doc-helpers.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 const fixture = (name) => [...readFileSync(join(ROOT, 'tests', 'fixtures', 'page', name))];
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 
@@ -16,113 +16,101 @@ const booted = (page) => waitInPage(page, () => document.querySelectorAll('#lang
 const consoleOf = (messages) => (page) => { page.on('console', (m) => messages.push({ type: m.type(), text: m.text() })); };
 
 test('decode: UTF-8 with and without a BOM, GB18030, and bytes that are neither', async () => {
-  const { page, close } = await open();
-  try {
-    await booted(page);
-    const cases = [
-      { bytes: fixture('utf8-bom.md'), want: '# 标题\n\nBOM 之后的正文\n' },
-      { bytes: fixture('gb18030.md'), want: '# 中文标题\n\n正文：你好，世界。€ 𠀀\n' },
-      { bytes: [...Buffer.from('plain ✓')], want: 'plain ✓' },
-      { bytes: [0xef, 0xbb, 0xbf], want: '' },
-      { bytes: [0x61, 0xff, 0x62], want: 'a\ufffdb' },
-    ];
-    const got = await page.evaluate((list) => import('/src/js/pipeline.js')
-      .then(({ decode }) => list.map((c) => decode(Uint8Array.from(c.bytes)))), cases);
-    assert.deepEqual(got, cases.map((c) => c.want));
-  } finally { await close(); }
+  const { page } = await open();
+  await booted(page);
+  const cases = [
+    { bytes: fixture('utf8-bom.md'), want: '# 标题\n\nBOM 之后的正文\n' },
+    { bytes: fixture('gb18030.md'), want: '# 中文标题\n\n正文：你好，世界。€ 𠀀\n' },
+    { bytes: [...Buffer.from('plain ✓')], want: 'plain ✓' },
+    { bytes: [0xef, 0xbb, 0xbf], want: '' },
+    { bytes: [0x61, 0xff, 0x62], want: 'a\ufffdb' },
+  ];
+  const got = await page.evaluate((list) => import('/src/js/opening.js')
+    .then(({ decode }) => list.map((c) => decode(Uint8Array.from(c.bytes)))), cases);
+  assert.deepEqual(got, cases.map((c) => c.want));
 });
 
-test('a GB18030 file and a UTF-8 file with a BOM open as clean text', async () => {
-  for (const [name, heading] of [['gb18030.md', '中文标题'], ['utf8-bom.md', '标题']]) {
-    const { page, close } = await openHostDoc(shared.browser, shared.server, { bytes: fixture(name) });
-    try {
-      assert.equal(await page.textContent('#doc h1'), heading);
-      const src = await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.src));
-      assert.equal(src.charCodeAt(0), '#'.charCodeAt(0), `${name}: no stray character at the start`);
-    } finally { await close(); }
-  }
-});
+for (const [name, heading] of [['gb18030.md', '中文标题'], ['utf8-bom.md', '标题']]) {
+  test(`the fixture ${name} opens as clean text`, async () => {
+    const { page } = await openHostDoc(shared.browser, shared.server, { bytes: fixture(name) });
+    assert.equal(await page.textContent('#doc h1'), heading);
+    const src = await page.evaluate(() => import('/src/js/state.js').then((m) => m.state.src));
+    assert.equal(src.charCodeAt(0), '#'.charCodeAt(0), 'no stray character at the start');
+  });
+}
 
 test('paths of both platforms split into name and folder', async () => {
-  const { page, close } = await open();
-  try {
-    await booted(page);
-    const cases = [
-      ['C:\\docs\\a.md', 'a.md', 'C:\\docs'],
-      ['C:\\a.md', 'a.md', 'C:'],
-      ['C:/docs/a.md', 'a.md', 'C:/docs'],
-      ['/home/u/notes/b.markdown', 'b.markdown', '/home/u/notes'],
-      ['/c.md', 'c.md', '/'],
-      ['\\\\server\\share\\d.md', 'd.md', '\\\\server\\share'],
-    ];
-    const got = await page.evaluate((list) => import('/src/js/pipeline.js')
-      .then(({ splitPath }) => list.map(([p]) => { const r = splitPath(p); return [p, r.name, r.baseDir]; })), cases);
-    assert.deepEqual(got, cases);
-  } finally { await close(); }
+  const { page } = await open();
+  await booted(page);
+  const cases = [
+    ['C:\\docs\\a.md', 'a.md', 'C:\\docs'],
+    ['C:\\a.md', 'a.md', 'C:'],
+    ['C:/docs/a.md', 'a.md', 'C:/docs'],
+    ['/home/u/notes/b.markdown', 'b.markdown', '/home/u/notes'],
+    ['/c.md', 'c.md', '/'],
+    ['\\\\server\\share\\d.md', 'd.md', '\\\\server\\share'],
+  ];
+  const got = await page.evaluate((list) => import('/src/js/paths.js')
+    .then(({ splitPath }) => list.map(([p]) => { const r = splitPath(p); return [p, r.name, r.baseDir]; })), cases);
+  assert.deepEqual(got, cases);
 });
 
 test('opening by path names the page, the window and the header, and leaves the empty page for good', async () => {
   const path = 'C:\\docs\\a.md';
-  const { page, close } = await open({ host: { files: { [path]: '# A' }, answers: { take_open_path: path } } });
-  try {
-    await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
-    const view = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => ({
-      title: document.title,
-      fname: document.querySelector('#fname').textContent,
-      drop: document.querySelector('#drop').style.display,
-      recentHidden: document.querySelector('#recent').hidden,
-      empty: document.body.classList.contains('is-empty'),
-      path: state.path,
-      baseDir: state.baseDir,
-      name: state.name,
-      winTitle: window.__hostCalls.filter((c) => c.cmd === 'host:set_title').map((c) => c.args.title),
-      marked: window.__hostCalls.filter((c) => c.cmd === 'mark_opened').length,
-    })));
-    assert.deepEqual(view, {
-      title: 'a.md — Tallowen.md', fname: 'a.md', drop: 'none', recentHidden: true, empty: false,
-      path, baseDir: 'C:\\docs', name: 'a.md', winTitle: ['a.md — Tallowen.md'], marked: 1,
-    });
-  } finally { await close(); }
+  const { page } = await open({ host: { files: { [path]: '# A' }, answers: { take_open_path: path } } });
+  await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
+  const view = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => ({
+    title: document.title,
+    fname: document.querySelector('#fname').textContent,
+    drop: document.querySelector('#drop').style.display,
+    recentHidden: document.querySelector('#recent').hidden,
+    empty: document.body.classList.contains('is-empty'),
+    path: state.path,
+    baseDir: state.baseDir,
+    name: state.name,
+    winTitle: window.__hostCalls.filter((c) => c.cmd === 'host:set_title').map((c) => c.args.title),
+    marked: window.__hostCalls.filter((c) => c.cmd === 'mark_opened').length,
+  })));
+  assert.deepEqual(view, {
+    title: 'a.md — Tallowen.md', fname: 'a.md', drop: 'none', recentHidden: true, empty: false,
+    path, baseDir: 'C:\\docs', name: 'a.md', winTitle: ['a.md — Tallowen.md'], marked: 1,
+  });
 });
 
 test('the meta line counts CJK characters and Latin words and rounds the reading time', async () => {
-  const { page, close } = await open({ locale: 'en-US', storage: { 'tl-lang': 'en' } });
-  try {
-    await booted(page);
-    const cases = [
-      { src: '你好 world 123', ms: 41.6, want: '4 words · ~1 min · 42 ms' },
-      { src: '中'.repeat(40000), ms: 1, want: '40,000 words · ~100 min · 1 ms' },
-      { src: 'w '.repeat(22000), ms: 0, want: '22,000 words · ~100 min · 0 ms' },
-      // Kana, accents and markup are not counted; a run of letters and digits is one word.
-      { src: '## ひらがな café x2y, 汉字!', ms: 3.4, want: '4 words · ~1 min · 3 ms' },
-      // 200 CJK + 110 words = 0.5 + 0.5 minutes: halves round up.
-      { src: '字'.repeat(300) + ' a'.repeat(55), ms: 7, want: '355 words · ~1 min · 7 ms' },
-      { src: '字'.repeat(600), ms: 7, want: '600 words · ~2 min · 7 ms' },
-    ];
-    const got = await page.evaluate((list) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
-      .then(([{ state }, { updateMeta }]) => list.map(({ src, ms }) => {
-        state.src = src;
-        updateMeta(ms);
-        return [document.querySelector('#meta').textContent, state.lastMs];
-      })), cases);
-    assert.deepEqual(got, cases.map((c) => [c.want, c.ms]));
-  } finally { await close(); }
+  const { page } = await open({ locale: 'en-US', storage: { 'tl-lang': 'en' } });
+  await booted(page);
+  const cases = [
+    { src: '你好 world 123', ms: 41.6, want: '4 words · ~1 min · 42 ms' },
+    { src: '中'.repeat(40000), ms: 1, want: '40,000 words · ~100 min · 1 ms' },
+    { src: 'w '.repeat(22000), ms: 0, want: '22,000 words · ~100 min · 0 ms' },
+    // Kana, accents and markup are not counted; a run of letters and digits is one word.
+    { src: '## ひらがな café x2y, 汉字!', ms: 3.4, want: '4 words · ~1 min · 3 ms' },
+    // 200 CJK + 110 words = 0.5 + 0.5 minutes: halves round up.
+    { src: '字'.repeat(300) + ' a'.repeat(55), ms: 7, want: '355 words · ~1 min · 7 ms' },
+    { src: '字'.repeat(600), ms: 7, want: '600 words · ~2 min · 7 ms' },
+  ];
+  const got = await page.evaluate((list) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
+    .then(([{ state }, { updateMeta }]) => list.map(({ src, ms }) => {
+      state.src = src;
+      updateMeta(ms);
+      return [document.querySelector('#meta').textContent, state.lastMs];
+    })), cases);
+  assert.deepEqual(got, cases.map((c) => [c.want, c.ms]));
 });
 
 test('a failing render_md falls back to the built-in renderer with a notice', async () => {
   const messages = [];
-  const { page, close } = await open({
+  const { page } = await open({
     host: { files: { '/d/a.md': '# Title\n\n| a | b |\n|---|---|\n| 1 | 2 |\n' },
       answers: { take_open_path: '/d/a.md', render_md: { reject: '渲染失败' } } },
     beforeLoad: consoleOf(messages),
   });
-  try {
-    await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
-    assert.equal(await page.textContent('#doc h1'), 'Title');
-    assert.equal(await page.textContent('#doc table td'), '1');
-    assert.equal(await toastText(page), '后端渲染器不可用，已改用内置渲染器。');
-    assert.ok(messages.some((m) => m.type === 'warning' && m.text.startsWith('[render_md]') && m.text.includes('渲染失败')));
-  } finally { await close(); }
+  await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
+  assert.equal(await page.textContent('#doc h1'), 'Title');
+  assert.equal(await page.textContent('#doc table td'), '1');
+  assert.equal(await toastText(page), '后端渲染器不可用，已改用内置渲染器。');
+  assert.ok(messages.some((m) => m.type === 'warning' && m.text.startsWith('[render_md]') && m.text.includes('渲染失败')));
 });
 
 test('mathematics is typeset in text but never in code or diagram sources', async () => {
@@ -133,106 +121,92 @@ test('mathematics is typeset in text but never in code or diagram sources', asyn
     fence('js', 'const price = "$y$";'),
     fence('mermaid', 'graph TD\n  A["$z$"] --> B'),
   ].join('\n');
-  const { page, close } = await openHostDoc(shared.browser, shared.server, md);
-  try {
-    const view = await page.evaluate(() => ({
-      katex: [...document.querySelectorAll('#doc .katex annotation')].map((a) => a.textContent),
-      display: document.querySelectorAll('#doc .katex-display').length,
-      inlineCode: document.querySelector('#doc p code').textContent,
-      block: document.querySelector('#doc .codeblock code').textContent,
-      plainParens: document.querySelector('#doc p:nth-of-type(3)').textContent.includes('(c)'),
-      mermaidHasKatex: !!document.querySelector('#doc .mermaid .katex'),
-    }));
-    assert.deepEqual(view.katex, ['a^2', '\\sum_i i', 'b+1']);
-    assert.equal(view.display, 1);
-    assert.equal(view.inlineCode, '$x$');
-    assert.equal(view.block, 'const price = "$y$";');
-    assert.equal(view.plainParens, true);
-    assert.equal(view.mermaidHasKatex, false);
-  } finally { await close(); }
+  const { page } = await openHostDoc(shared.browser, shared.server, md);
+  const view = await page.evaluate(() => ({
+    katex: [...document.querySelectorAll('#doc .katex annotation')].map((a) => a.textContent),
+    display: document.querySelectorAll('#doc .katex-display').length,
+    inlineCode: document.querySelector('#doc p code').textContent,
+    block: document.querySelector('#doc .codeblock code').textContent,
+    plainParens: document.querySelector('#doc p:nth-of-type(3)').textContent.includes('(c)'),
+    mermaidHasKatex: !!document.querySelector('#doc .mermaid .katex'),
+  }));
+  assert.deepEqual(view.katex, ['a^2', '\\sum_i i', 'b+1']);
+  assert.equal(view.display, 1);
+  assert.equal(view.inlineCode, '$x$');
+  assert.equal(view.block, 'const price = "$y$";');
+  assert.equal(view.plainParens, true);
+  assert.equal(view.mermaidHasKatex, false);
 });
 
 test('renderMath leaves .mermaid boxes alone and survives a broken formula', async () => {
   const messages = [];
-  const { page, close } = await open({ beforeLoad: consoleOf(messages) });
-  try {
-    await booted(page);
-    const view = await page.evaluate(async () => {
-      const { renderMath } = await import('/src/js/pipeline.js');
-      const doc = document.querySelector('#doc');
-      doc.innerHTML = '<div class="mermaid">A["$m$"]</div><p>$\\frac{1}$ then $ok$</p>';
-      await renderMath(); // the typesetter loads with the first formula
-      return { mermaid: doc.querySelector('.mermaid').textContent, ok: doc.querySelectorAll('p .katex').length, error: !!doc.querySelector('p .katex-error') };
-    });
-    assert.deepEqual(view, { mermaid: 'A["$m$"]', ok: 1, error: true });
-    assert.ok(!messages.some((m) => m.text.startsWith('[katex]')), 'a broken formula is not a failed pass');
-  } finally { await close(); }
+  const { page } = await open({ beforeLoad: consoleOf(messages) });
+  await booted(page);
+  const view = await page.evaluate(async () => {
+    const { renderMath } = await import('/src/js/maths.js');
+    const doc = document.querySelector('#doc');
+    doc.innerHTML = '<div class="mermaid">A["$m$"]</div><p>$\\frac{1}$ then $ok$</p>';
+    await renderMath(); // the typesetter loads with the first formula
+    return { mermaid: doc.querySelector('.mermaid').textContent, ok: doc.querySelectorAll('p .katex').length, error: !!doc.querySelector('p .katex-error') };
+  });
+  assert.deepEqual(view, { mermaid: 'A["$m$"]', ok: 1, error: true });
+  assert.ok(!messages.some((m) => m.text.startsWith('[katex]')), 'a broken formula is not a failed pass');
 });
 
 test('a failed open keeps the shown document and rejects with the backend text', async () => {
-  const { page, close } = await openHostDoc(shared.browser, shared.server, '# First');
-  try {
-    const result = await page.evaluate(() => import('/src/js/pipeline.js')
-      .then(({ openPath }) => openPath('/docs/missing.md').then(() => 'resolved', (e) => e)));
-    assert.equal(result, '/docs/missing.md: No such file or directory (os error 2)');
-    const view = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => [state.path, document.title, document.querySelector('#doc h1').textContent]));
-    assert.deepEqual(view, [DOC_PATH, 'a.md — Tallowen.md', 'First']);
-  } finally { await close(); }
+  const { page } = await openHostDoc(shared.browser, shared.server, '# First');
+  const result = await page.evaluate(() => import('/src/js/opening.js')
+    .then(({ openPath }) => openPath('/docs/missing.md').then(() => 'resolved', (e) => e)));
+  assert.equal(result, '/docs/missing.md: No such file or directory (os error 2)');
+  const view = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => [state.path, document.title, document.querySelector('#doc h1').textContent]));
+  assert.deepEqual(view, [DOC_PATH, 'a.md — Tallowen.md', 'First']);
 });
 
 test('an empty file replaces the shown document instead of leaving it under the new name', async () => {
-  const { page, close } = await openHostDoc(shared.browser, shared.server, '# First', { files: { '/docs/empty.md': '' } });
-  try {
-    await page.evaluate(() => import('/src/js/pipeline.js').then(({ openPath }) => openPath('/docs/empty.md')));
-    const view = await page.evaluate(() => [document.title, document.querySelector('#doc').childElementCount, document.querySelector('#meta').textContent]);
-    assert.deepEqual(view, ['empty.md — Tallowen.md', 0, '']);
-  } finally { await close(); }
+  const { page } = await openHostDoc(shared.browser, shared.server, '# First', { files: { '/docs/empty.md': '' } });
+  await page.evaluate(() => import('/src/js/opening.js').then(({ openPath }) => openPath('/docs/empty.md')));
+  const view = await page.evaluate(() => [document.title, document.querySelector('#doc').childElementCount, document.querySelector('#meta').textContent]);
+  assert.deepEqual(view, ['empty.md — Tallowen.md', 0, '']);
 });
 
 test('an empty file after a document with headings: no contents, no recent list, a reset find bar', async () => {
-  const { page, close } = await openHostDoc(shared.browser, shared.server, '## One\n\nneedle\n\n## Two\n', { files: { '/docs/empty.md': '' } });
-  try {
-    await page.keyboard.press('Control+f');
-    await page.fill('#find-input', 'needle');
-    await waitInPage(page, () => document.querySelector('#find-count').textContent === '1/1');
-    await page.evaluate(() => import('/src/js/pipeline.js').then(({ openPath }) => openPath('/docs/empty.md')));
-    const view = await page.evaluate(() => ({
-      doc: document.querySelector('#doc').childElementCount,
-      toc: document.querySelectorAll('#toc a').length,
-      recentHidden: document.querySelector('#recent').hidden,
-      findHidden: document.querySelector('#findbar').hidden,
-      count: document.querySelector('#find-count').textContent,
-      marks: document.querySelectorAll('mark').length,
-    }));
-    assert.deepEqual(view, { doc: 0, toc: 0, recentHidden: true, findHidden: true, count: '0/0', marks: 0 });
-    const recent = await page.evaluate(() => JSON.parse(localStorage.getItem('tl-recent')).map((e) => e.path));
-    assert.deepEqual(recent, ['/docs/empty.md', '/docs/a.md'], 'the empty file is remembered like any other');
-  } finally { await close(); }
+  const { page } = await openHostDoc(shared.browser, shared.server, '## One\n\nneedle\n\n## Two\n', { files: { '/docs/empty.md': '' } });
+  await page.keyboard.press('Control+f');
+  await page.fill('#find-input', 'needle');
+  await waitInPage(page, () => document.querySelector('#find-count').textContent === '1/1');
+  await page.evaluate(() => import('/src/js/opening.js').then(({ openPath }) => openPath('/docs/empty.md')));
+  const view = await page.evaluate(() => ({
+    doc: document.querySelector('#doc').childElementCount,
+    toc: document.querySelectorAll('#toc a').length,
+    recentHidden: document.querySelector('#recent').hidden,
+    findHidden: document.querySelector('#findbar').hidden,
+    count: document.querySelector('#find-count').textContent,
+    marks: document.querySelectorAll('mark').length,
+  }));
+  assert.deepEqual(view, { doc: 0, toc: 0, recentHidden: true, findHidden: true, count: '0/0', marks: 0 });
+  const recent = await page.evaluate(() => JSON.parse(localStorage.getItem('tl-recent')).map((e) => e.path));
+  assert.deepEqual(recent, ['/docs/empty.md', '/docs/a.md'], 'the empty file is remembered like any other');
 });
 
 test('browser mode: no opening by path, the file chooser renders with markdown-it, nothing goes to a host', async () => {
-  const { page, close } = await openBrowserDoc(shared.browser, shared.server, '# Local\n\nhttps://example.org', { name: 'local.md' });
-  try {
-    assert.equal(await page.textContent('#doc h1'), 'Local');
-    assert.equal(await page.getAttribute('#doc a', 'href'), 'https://example.org', 'bare addresses become links');
-    assert.equal(await page.title(), 'local.md — Tallowen.md');
-    const err = await page.evaluate(() => import('/src/js/pipeline.js')
-      .then(({ openPath }) => openPath('/x.md').then(() => null, (e) => e.message)));
-    assert.equal(err, '当前是浏览器模式，无法按路径打开');
-    const state = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => [state.path, state.baseDir, state.name]));
-    assert.deepEqual(state, ['', '', 'local.md']);
-  } finally { await close(); }
+  const { page } = await openBrowserDoc(shared.browser, shared.server, '# Local\n\nhttps://example.org', { name: 'local.md' });
+  assert.equal(await page.textContent('#doc h1'), 'Local');
+  assert.equal(await page.getAttribute('#doc a', 'href'), 'https://example.org', 'bare addresses become links');
+  assert.equal(await page.title(), 'local.md — Tallowen.md');
+  const err = await page.evaluate(() => import('/src/js/opening.js')
+    .then(({ openPath }) => openPath('/x.md').then(() => null, (e) => e.message)));
+  assert.equal(err, '当前是浏览器模式，无法按路径打开');
+  const state = await page.evaluate(() => import('/src/js/state.js').then(({ state }) => [state.path, state.baseDir, state.name]));
+  assert.deepEqual(state, ['', '', 'local.md']);
 });
 
 test('a file object under the host is marked opened but not watched or remembered', async () => {
-  const { page, close } = await openBrowserDoc(shared.browser, shared.server, '# Picked', { host: {} });
-  try {
-    await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'mark_opened'));
-    const cmds = await page.evaluate(() => window.__hostCalls.map((c) => c.cmd));
-    assert.ok(!cmds.includes('read_md') && !cmds.includes('file_stamp'), cmds.join());
-    assert.equal(cmds.indexOf('render_md') < cmds.indexOf('mark_opened'), true, 'marked after its render');
-    assert.equal(await page.evaluate(() => localStorage.getItem('tl-recent')), null);
-  } finally { await close(); }
+  const { page } = await openBrowserDoc(shared.browser, shared.server, '# Picked', { host: {} });
+  await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'mark_opened'));
+  const cmds = await page.evaluate(() => window.__hostCalls.map((c) => c.cmd));
+  assert.ok(!cmds.includes('read_md') && !cmds.includes('file_stamp'), cmds.join());
+  assert.equal(cmds.indexOf('render_md') < cmds.indexOf('mark_opened'), true, 'marked after its render');
+  assert.equal(await page.evaluate(() => localStorage.getItem('tl-recent')), null);
 });
 
 test('without markdown-it the page shows the dependency screen and wires nothing', async () => {
@@ -242,25 +216,24 @@ test('without markdown-it the page shows the dependency screen and wires nothing
       host: {},
       beforeLoad: (p) => p.route('**/vendor/markdown-it.min.js', (route) => route.fulfill({ status: 404, body: '' })),
     });
-    try {
-      await waitInPage(page, () => document.querySelector('#doc .dep-missing'));
-      const view = await page.evaluate(() => {
-        const box = document.querySelector('#doc .dep-missing');
-        return {
-          strong: box.querySelector('strong').textContent,
-          codes: [...box.querySelectorAll('code')].map((c) => c.textContent),
-          text: box.textContent,
-          lang: document.documentElement.lang,
-          langs: document.querySelectorAll('#langs button').length,
-        };
-      });
-      assert.equal(view.strong, first);
-      assert.deepEqual(view.codes, ['scripts/fetch-vendor', 'src/vendor/']);
-      assert.equal(view.lang, lang);
-      assert.equal(view.langs, 0, 'boot did not run');
-      await page.click('#btn-theme');
-      assert.equal(await page.evaluate(() => localStorage.getItem('tl-theme')), null, 'buttons are not wired');
-      assert.deepEqual(await page.evaluate(() => window.__hostCalls.map((c) => c.cmd)), [], 'no host call');
-    } finally { await close(); }
+    await waitInPage(page, () => document.querySelector('#doc .dep-missing'));
+    const view = await page.evaluate(() => {
+      const box = document.querySelector('#doc .dep-missing');
+      return {
+        strong: box.querySelector('strong').textContent,
+        codes: [...box.querySelectorAll('code')].map((c) => c.textContent),
+        text: box.textContent,
+        lang: document.documentElement.lang,
+        langs: document.querySelectorAll('#langs button').length,
+      };
+    });
+    assert.equal(view.strong, first);
+    assert.deepEqual(view.codes, ['scripts/fetch-vendor', 'src/vendor/']);
+    assert.equal(view.lang, lang);
+    assert.equal(view.langs, 0, 'boot did not run');
+    await page.click('#btn-theme');
+    assert.equal(await page.evaluate(() => localStorage.getItem('tl-theme')), null, 'buttons are not wired');
+    assert.deepEqual(await page.evaluate(() => window.__hostCalls.map((c) => c.cmd)), [], 'no host call');
+    await close();
   }
 });

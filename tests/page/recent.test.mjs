@@ -2,10 +2,10 @@
 // the empty page with its clicks and Clear.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 
 const MIN = 60 * 1000;
 const HOUR = 60 * MIN;
@@ -36,58 +36,51 @@ test('relTime speaks in whole units up to a week, then gives the month and day',
       storage: { 'tl-lang': lang === 'zh' ? 'zh-CN' : 'en' },
       beforeLoad: (p) => p.clock.install(),
     });
-    try {
-      // Noon on the 14th of March, local time: seven days back is the 7th.
-      const now = await page.evaluate(() => new Date(2026, 2, 14, 12, 0, 0).getTime());
-      await page.clock.setFixedTime(now);
-      const got = await page.evaluate(([ages, base]) => import('/src/js/recent.js')
-        .then((m) => ages.map((age) => m.relTime(base - age))), [cases.map((c) => c.age), now]);
-      assert.deepEqual(got, cases.map((c) => c[lang]), lang);
-      // A stored time that is not a number shows no time rather than "NaN-NaN".
-      const odd = await page.evaluate(() => import('/src/js/recent.js')
-        .then((m) => ['yesterday', NaN, null, undefined, {}, Infinity].map((ts) => m.relTime(ts))));
-      assert.deepEqual(odd, ['', '', '', '', '', ''], lang);
-    } finally {
-      await close();
-    }
+    // Noon on the 14th of March, local time: seven days back is the 7th.
+    const now = await page.evaluate(() => new Date(2026, 2, 14, 12, 0, 0).getTime());
+    await page.clock.setFixedTime(now);
+    const got = await page.evaluate(([ages, base]) => import('/src/js/recent.js')
+      .then((m) => ages.map((age) => m.relTime(base - age))), [cases.map((c) => c.age), now]);
+    assert.deepEqual(got, cases.map((c) => c[lang]), lang);
+    // A stored time that is not a number shows no time rather than "NaN-NaN".
+    const odd = await page.evaluate(() => import('/src/js/recent.js')
+      .then((m) => ['yesterday', NaN, null, undefined, {}, Infinity].map((ts) => m.relTime(ts))));
+    assert.deepEqual(odd, ['', '', '', '', '', ''], lang);
+    await close();
   }
 });
 
 test('the list keeps one entry per exact path, newest first, at most ten', async () => {
-  const { page, close, errors } = await open({ host: {}, beforeLoad: (p) => p.clock.install() });
-  try {
-    await page.clock.setFixedTime(1_000_000_000_000);
-    for (let i = 1; i <= 10; i += 1) await push(page, `/d/${i}.md`, `${i}.md`);
-    assert.deepEqual((await stored(page)).map((e) => e.path), [10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((i) => `/d/${i}.md`));
+  const { page, errors } = await open({ host: {}, beforeLoad: (p) => p.clock.install() });
+  await page.clock.setFixedTime(1_000_000_000_000);
+  for (let i = 1; i <= 10; i += 1) await push(page, `/d/${i}.md`, `${i}.md`);
+  assert.deepEqual((await stored(page)).map((e) => e.path), [10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((i) => `/d/${i}.md`));
 
-    await page.clock.setFixedTime(1_000_000_060_000);
-    await push(page, '/d/3.md', '3.md');
-    let list = await stored(page);
-    assert.equal(list.length, 10);
-    assert.deepEqual(list[0], { path: '/d/3.md', name: '3.md', ts: 1_000_000_060_000 });
-    assert.equal(list.filter((e) => e.path === '/d/3.md').length, 1);
+  await page.clock.setFixedTime(1_000_000_060_000);
+  await push(page, '/d/3.md', '3.md');
+  let list = await stored(page);
+  assert.equal(list.length, 10);
+  assert.deepEqual(list[0], { path: '/d/3.md', name: '3.md', ts: 1_000_000_060_000 });
+  assert.equal(list.filter((e) => e.path === '/d/3.md').length, 1);
 
-    await push(page, '/d/11.md', '11.md');
-    list = await stored(page);
-    assert.equal(list.length, 10);
-    assert.equal(list[0].path, '/d/11.md');
-    assert.ok(!list.some((e) => e.path === '/d/1.md'), 'the oldest entry is pushed out');
+  await push(page, '/d/11.md', '11.md');
+  list = await stored(page);
+  assert.equal(list.length, 10);
+  assert.equal(list[0].path, '/d/11.md');
+  assert.ok(!list.some((e) => e.path === '/d/1.md'), 'the oldest entry is pushed out');
 
-    await push(page, '/d/11.MD', '11.MD');
-    list = await stored(page);
-    assert.deepEqual(list.slice(0, 2).map((e) => e.path), ['/d/11.MD', '/d/11.md'], 'letter case makes another entry');
+  await push(page, '/d/11.MD', '11.MD');
+  list = await stored(page);
+  assert.deepEqual(list.slice(0, 2).map((e) => e.path), ['/d/11.MD', '/d/11.md'], 'letter case makes another entry');
 
-    // Drawn on the empty page in stored order, with tooltips and times.
-    const drawn = await rows(page);
-    assert.equal(drawn.length, 10);
-    assert.deepEqual(drawn[0], { name: '11.MD', path: '/d/11.MD', time: '刚刚', title: '/d/11.MD' });
-    assert.equal(drawn.at(-1).time, '1 分钟前');
-    assert.equal(await page.textContent('#recent h3 .recent-label'), '最近打开');
-    assert.equal(await page.isVisible('#recent'), true);
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  // Drawn on the empty page in stored order, with tooltips and times.
+  const drawn = await rows(page);
+  assert.equal(drawn.length, 10);
+  assert.deepEqual(drawn[0], { name: '11.MD', path: '/d/11.MD', time: '刚刚', title: '/d/11.MD' });
+  assert.equal(drawn.at(-1).time, '1 分钟前');
+  assert.equal(await page.textContent('#recent h3 .recent-label'), '最近打开');
+  assert.equal(await page.isVisible('#recent'), true);
+  assert.deepEqual(errors, []);
 });
 
 test('unusable stored lists count as empty and bad entries are skipped', async () => {
@@ -99,25 +92,21 @@ test('unusable stored lists count as empty and bad entries are skipped', async (
     { stored: JSON.stringify([null, 7, {}, { name: 'x.md' }, { path: '' }, good]), want: ['/d/good.md'] },
     { stored: JSON.stringify([{ path: '/d/noname.md' }]), want: ['/d/noname.md'] },
   ];
-  const { page, close, errors } = await open({ host: {}, storage: { 'tl-recent': cases[0].stored } });
-  try {
-    await waitInPage(page, () => document.querySelectorAll('#langs button').length > 0);
-    assert.equal(await page.isVisible('#recent'), false, 'not JSON at start-up');
-    for (const c of cases) {
-      // Every drawing reads the stored list afresh, as another window may have written it.
-      await page.evaluate((text) => {
-        localStorage.setItem('tl-recent', text);
-        return import('/src/js/recent.js').then((m) => m.renderRecent());
-      }, c.stored);
-      const drawn = await rows(page);
-      assert.deepEqual(drawn.map((r) => r.path), c.want, c.stored);
-      assert.equal(await page.isVisible('#recent'), c.want.length > 0, c.stored);
-      if (c.want[0] === '/d/noname.md') assert.equal(drawn[0].name, '/d/noname.md', 'a missing name shows the path');
-    }
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
+  const { page, errors } = await open({ host: {}, storage: { 'tl-recent': cases[0].stored } });
+  await waitInPage(page, () => document.querySelectorAll('#langs button').length > 0);
+  assert.equal(await page.isVisible('#recent'), false, 'not JSON at start-up');
+  for (const c of cases) {
+    // Every drawing reads the stored list afresh, as another window may have written it.
+    await page.evaluate((text) => {
+      localStorage.setItem('tl-recent', text);
+      return import('/src/js/recent.js').then((m) => m.renderRecent());
+    }, c.stored);
+    const drawn = await rows(page);
+    assert.deepEqual(drawn.map((r) => r.path), c.want, c.stored);
+    assert.equal(await page.isVisible('#recent'), c.want.length > 0, c.stored);
+    if (c.want[0] === '/d/noname.md') assert.equal(drawn[0].name, '/d/noname.md', 'a missing name shows the path');
   }
+  assert.deepEqual(errors, []);
 });
 
 test('clicking an entry opens it; a gone one is removed with a notice; Clear empties the list', async () => {
@@ -127,24 +116,20 @@ test('clicking an entry opens it; a gone one is removed with a notice; Clear emp
     { path: '/d/here.md', name: 'here.md', ts: now - 5 * MIN },
     { path: '/d/other.md', name: 'other.md', ts: now - 10 * MIN },
   ];
-  const { page, close } = await open({
+  const { page } = await open({
     host: { files: { '/d/here.md': '# Here\n\nstill on disk' } },
     storage: { 'tl-recent': JSON.stringify(list) },
   });
-  try {
-    await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length === 3);
-    await page.click('#recent .recent-item[title="/d/gone.md"]');
-    await waitInPage(page, () => document.querySelector('#toast')?.textContent
-      === '打开失败，已从列表移除：/d/gone.md: No such file or directory (os error 2)');
-    assert.deepEqual((await rows(page)).map((r) => r.path), ['/d/here.md', '/d/other.md']);
-    assert.deepEqual((await stored(page)).map((e) => e.path), ['/d/here.md', '/d/other.md']);
+  await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length === 3);
+  await page.click('#recent .recent-item[title="/d/gone.md"]');
+  await waitInPage(page, () => document.querySelector('#toast')?.textContent
+    === '打开失败，已从列表移除：/d/gone.md: No such file or directory (os error 2)');
+  assert.deepEqual((await rows(page)).map((r) => r.path), ['/d/here.md', '/d/other.md']);
+  assert.deepEqual((await stored(page)).map((e) => e.path), ['/d/here.md', '/d/other.md']);
 
-    await page.click('#recent .recent-clear');
-    assert.equal(await page.isVisible('#recent'), false);
-    assert.deepEqual(await stored(page), []);
-  } finally {
-    await close();
-  }
+  await page.click('#recent .recent-clear');
+  assert.equal(await page.isVisible('#recent'), false);
+  assert.deepEqual(await stored(page), []);
 });
 
 test('an entry that opens moves to the top and the list leaves the page', async () => {
@@ -153,77 +138,61 @@ test('an entry that opens moves to the top and the list leaves the page', async 
     { path: '/d/other.md', name: 'other.md', ts: now },
     { path: '/d/here.md', name: 'here.md', ts: now - 5 * DAY },
   ];
-  const { page, close } = await open({
+  const { page } = await open({
     host: { files: { '/d/here.md': '# Here\n\nstill on disk' } },
     storage: { 'tl-recent': JSON.stringify(list) },
   });
-  try {
-    await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length === 2);
-    assert.equal((await rows(page))[1].time, '5 天前');
-    await page.click('#recent .recent-item[title="/d/here.md"]');
-    await waitInPage(page, () => document.querySelector('#doc').textContent.includes('still on disk'));
-    assert.equal(await page.isVisible('#recent'), false);
-    const after = await stored(page);
-    assert.deepEqual(after.map((e) => e.path), ['/d/here.md', '/d/other.md']);
-    assert.ok(after[0].ts >= now);
-  } finally {
-    await close();
-  }
+  await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length === 2);
+  assert.equal((await rows(page))[1].time, '5 天前');
+  await page.click('#recent .recent-item[title="/d/here.md"]');
+  await waitInPage(page, () => document.querySelector('#doc').textContent.includes('still on disk'));
+  assert.equal(await page.isVisible('#recent'), false);
+  const after = await stored(page);
+  assert.deepEqual(after.map((e) => e.path), ['/d/here.md', '/d/other.md']);
+  assert.ok(after[0].ts >= now);
 });
 
 test('a document opened without a path stays out of the list', async () => {
-  const { page, close } = await open({ host: {} });
-  try {
-    await page.setInputFiles('#file', { name: 'loose.md', mimeType: 'text/markdown', buffer: Buffer.from('# Loose') });
-    await waitInPage(page, () => document.querySelector('#doc').textContent.includes('Loose'));
-    assert.equal(await page.evaluate(() => localStorage.getItem('tl-recent')), null);
-  } finally {
-    await close();
-  }
+  const { page } = await open({ host: {} });
+  await page.setInputFiles('#file', { name: 'loose.md', mimeType: 'text/markdown', buffer: Buffer.from('# Loose') });
+  await waitInPage(page, () => document.querySelector('#doc').textContent.includes('Loose'));
+  assert.equal(await page.evaluate(() => localStorage.getItem('tl-recent')), null);
 });
 
 test('the list follows a language change', async () => {
-  const { page, close } = await open({
+  const { page } = await open({
     host: {},
     storage: { 'tl-recent': JSON.stringify([{ path: '/d/a.md', name: 'a.md', ts: Date.now() - 2 * HOUR }]) },
   });
-  try {
-    await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length === 1);
-    await page.evaluate(() => import('/src/js/i18n.js').then((m) => m.setLang('en')));
-    const en = await page.evaluate(() => import('/src/js/strings.js').then((m) => m.STRINGS.en));
-    assert.equal(await page.textContent('#recent .recent-label'), en.recent);
-    assert.equal(await page.textContent('#recent .recent-clear'), en.clear);
-    assert.equal((await rows(page))[0].time, '2 h ago');
-  } finally {
-    await close();
-  }
+  await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length === 1);
+  await page.evaluate(() => import('/src/js/i18n.js').then((m) => m.setLang('en')));
+  const en = await page.evaluate(() => import('/src/js/strings.js').then((m) => m.STRINGS.en));
+  assert.equal(await page.textContent('#recent .recent-label'), en.recent);
+  assert.equal(await page.textContent('#recent .recent-clear'), en.clear);
+  assert.equal((await rows(page))[0].time, '2 h ago');
 });
 
 // A Latin-1 name reaches the page with its stray byte as a lone surrogate
 // (docs/bridge.md); the checks run in the page, where that string lives.
 test('a path that is not UTF-8 shows readably and reopens from the list exactly', async () => {
-  const { page, close } = await open({ host: {} });
-  try {
-    await page.evaluate(() => import('/src/js/recent.js').then((m) => {
-      window.__fakeHost.files['/d/d\udce9/caf\udce9.md'] = '# Caf\n\nfrom the list';
-      m.pushRecent('/d/d\udce9/caf\udce9.md', 'caf\udce9.md');
-    }));
-    assert.deepEqual((await rows(page)).map(({ name, path, title }) => ({ name, path, title })),
-      [{ name: 'caf\ufffd.md', path: '/d/d\ufffd/caf\ufffd.md', title: '/d/d\ufffd/caf\ufffd.md' }]);
-    await page.click('#recent .recent-item');
-    await waitInPage(page, () => document.querySelector('#doc').textContent.includes('from the list'));
-    const seen = await page.evaluate(() => ({
-      asked: window.__hostCalls.filter((c) => c.cmd === 'read_md').map((c) => c.args.path === '/d/d\udce9/caf\udce9.md'),
-      stored: JSON.parse(localStorage.getItem('tl-recent'))[0].path === '/d/d\udce9/caf\udce9.md',
-      title: document.title,
-      hostTitle: window.__hostCalls.filter((c) => c.cmd === 'host:set_title').map((c) => c.args.title).pop(),
-      shown: document.querySelector('#fname').textContent,
-    }));
-    assert.deepEqual(seen, {
-      asked: [true], stored: true, title: 'caf\ufffd.md — Tallowen.md',
-      hostTitle: 'caf\ufffd.md — Tallowen.md', shown: 'caf\ufffd.md',
-    });
-  } finally {
-    await close();
-  }
+  const { page } = await open({ host: {} });
+  await page.evaluate(() => import('/src/js/recent.js').then((m) => {
+    window.__fakeHost.files['/d/d\udce9/caf\udce9.md'] = '# Caf\n\nfrom the list';
+    m.pushRecent('/d/d\udce9/caf\udce9.md', 'caf\udce9.md');
+  }));
+  assert.deepEqual((await rows(page)).map(({ name, path, title }) => ({ name, path, title })),
+    [{ name: 'caf\ufffd.md', path: '/d/d\ufffd/caf\ufffd.md', title: '/d/d\ufffd/caf\ufffd.md' }]);
+  await page.click('#recent .recent-item');
+  await waitInPage(page, () => document.querySelector('#doc').textContent.includes('from the list'));
+  const seen = await page.evaluate(() => ({
+    asked: window.__hostCalls.filter((c) => c.cmd === 'read_md').map((c) => c.args.path === '/d/d\udce9/caf\udce9.md'),
+    stored: JSON.parse(localStorage.getItem('tl-recent'))[0].path === '/d/d\udce9/caf\udce9.md',
+    title: document.title,
+    hostTitle: window.__hostCalls.filter((c) => c.cmd === 'host:set_title').map((c) => c.args.title).pop(),
+    shown: document.querySelector('#fname').textContent,
+  }));
+  assert.deepEqual(seen, {
+    asked: [true], stored: true, title: 'caf\ufffd.md — Tallowen.md',
+    hostTitle: 'caf\ufffd.md — Tallowen.md', shown: 'caf\ufffd.md',
+  });
 });

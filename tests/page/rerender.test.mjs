@@ -4,7 +4,7 @@
 // the document or its contents off the screen.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
@@ -64,13 +64,13 @@ function slowDiagrams(page) {
 //   done    waits for every open and render started so far
 function runSteps(page, steps) {
   return page.evaluate(async (list) => {
-    const [P, T] = await Promise.all([import('/src/js/pipeline.js'), import('/src/js/theme.js')]);
+    const [O, T] = await Promise.all([import('/src/js/opening.js'), import('/src/js/theme.js')]);
     const gate = window.__gate;
     const started = [];
     const turn = () => new Promise((go) => setTimeout(go, 0));
     for (const step of list) {
       const [verb, arg] = step.split(':');
-      if (verb === 'open') started.push(P.openPath(`/d/${arg}.md`));
+      if (verb === 'open') started.push(O.openPath(`/d/${arg}.md`));
       else if (verb === 'toggle') started.push(T.toggleTheme());
       else if (verb === 'settle') for (let i = 0; i < 20; i++) await turn();
       else if (verb === 'done') await Promise.all(started);
@@ -115,24 +115,21 @@ const INTERLEAVINGS = [
 
 test('whatever the order of opens, refreshes and theme changes, #doc ends with the latest document fully enhanced', async () => {
   for (const { name, steps, want, dark = false } of INTERLEAVINGS) {
-    const { page, close, errors } = await openReader(shared.browser, shared.server, { host: { files: FILES } });
-    try {
-      await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
-      await slowDiagrams(page);
-      const got = await runSteps(page, steps);
-      const wanted = WANT[want];
-      assert.deepEqual(got, {
-        ...wanted,
-        toc: wanted.headings,
-        hiddenBlocks: 0,
-        leftovers: 0,
-        theme: dark ? 'dark' : 'light',
-        mermaidTheme: dark ? 'dark' : 'default',
-      }, name);
-      assert.deepEqual(errors, [], name);
-    } finally {
-      await close();
-    }
+    const { page, errors, close } = await shared.open({ host: { files: FILES } });
+    await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
+    await slowDiagrams(page);
+    const got = await runSteps(page, steps);
+    const wanted = WANT[want];
+    assert.deepEqual(got, {
+      ...wanted,
+      toc: wanted.headings,
+      hiddenBlocks: 0,
+      leftovers: 0,
+      theme: dark ? 'dark' : 'light',
+      mermaidTheme: dark ? 'dark' : 'default',
+    }, name);
+    assert.deepEqual(errors, [], name);
+    await close();
   }
 });
 
@@ -187,35 +184,32 @@ const TRIGGERS = [
 
 test('a theme change keeps the document, its diagrams and its contents on screen at the reading position, frame after frame', async () => {
   for (const { name, flip } of TRIGGERS) {
-    const { page, close } = await openReader(shared.browser, shared.server, {
+    const { page, close } = await shared.open({
       host: { files: { '/d/tall.md': TALL }, answers: { take_open_path: '/d/tall.md' } },
     });
-    try {
-      await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6, undefined, 15000);
-      await page.evaluate((y) => import('/src/js/pipeline.js').then((P) => P.jumpTo(y)), Y);
-      await waitInPage(page, (y) => window.scrollY === y, Y);
-      const tocEntries = await page.$$eval('#toc a', (links) => links.length);
-      await slowDiagrams(page);
-      await page.evaluate(() => document.querySelectorAll('#doc .mermaid svg').forEach((svg) => svg.setAttribute('data-old', '')));
-      await startSampling(page);
-      await flip(page);
-      // The new document's first diagram waits at the gate: the build is under way.
-      await waitInPage(page, () => window.__gate.parked.length > 0, undefined, 15000);
-      await waitInPage(page, () => window.__sampling.samples.filter((s) => s.when === 'frame').length >= 20, undefined, 15000);
-      await page.evaluate(() => window.__gate.release());
-      await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6
-        && !document.querySelector('#doc .mermaid svg[data-old]'), undefined, 15000);
-      const samples = await page.evaluate(() => window.__sampling.stop());
+    await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6, undefined, 15000);
+    await page.evaluate((y) => import('/src/js/pipeline.js').then((P) => P.jumpTo(y)), Y);
+    await waitInPage(page, (y) => window.scrollY === y, Y);
+    const tocEntries = await page.$$eval('#toc a', (links) => links.length);
+    await slowDiagrams(page);
+    await page.evaluate(() => document.querySelectorAll('#doc .mermaid svg').forEach((svg) => svg.setAttribute('data-old', '')));
+    await startSampling(page);
+    await flip(page);
+    // The new document's first diagram waits at the gate: the build is under way.
+    await waitInPage(page, () => window.__gate.parked.length > 0, undefined, 15000);
+    await waitInPage(page, () => window.__sampling.samples.filter((s) => s.when === 'frame').length >= 20, undefined, 15000);
+    await page.evaluate(() => window.__gate.release());
+    await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6
+      && !document.querySelector('#doc .mermaid svg[data-old]'), undefined, 15000);
+    const samples = await page.evaluate(() => window.__sampling.stop());
 
-      const view = await page.evaluate(() => innerHeight);
-      const { reading } = samples[0];
-      const bad = samples.filter((s) => s.reading !== reading || s.docHeight < Y + view || s.diagrams !== 6 || !s.textInView || s.tocShown !== tocEntries);
-      assert.deepEqual(bad.slice(0, 3), [], `${name}: ${bad.length} of ${samples.length} samples without the document where it was`);
-      assert.ok(samples.length > 40, `${name}: sampled ${samples.length} times`);
-      assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'dark', name);
-      assert.ok(reading && reading !== 'block 0 at 0', `${name}: read from ${reading}`);
-    } finally {
-      await close();
-    }
+    const view = await page.evaluate(() => innerHeight);
+    const { reading } = samples[0];
+    const bad = samples.filter((s) => s.reading !== reading || s.docHeight < Y + view || s.diagrams !== 6 || !s.textInView || s.tocShown !== tocEntries);
+    assert.deepEqual(bad.slice(0, 3), [], `${name}: ${bad.length} of ${samples.length} samples without the document where it was`);
+    assert.ok(samples.length > 40, `${name}: sampled ${samples.length} times`);
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'dark', name);
+    assert.ok(reading && reading !== 'block 0 at 0', `${name}: read from ${reading}`);
+    await close();
   }
 });

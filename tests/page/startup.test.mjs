@@ -4,7 +4,7 @@
 // header over an empty document area).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
@@ -23,18 +23,17 @@ test('a document loads only the libraries it needs, and renders as before with t
   ];
   for (const { name, md, libs } of cases) {
     const { page, close } = await openHostDoc(shared.browser, shared.server, md);
-    try {
-      if (libs.includes('mermaid')) await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
-      assert.deepEqual(await loadedLibraries(page), libs, name);
-      const drawn = await page.evaluate(() => ({
-        hl: document.querySelectorAll('#doc pre code span[class^="hljs-"]').length > 0,
-        katex: document.querySelectorAll('#doc .katex').length,
-        gutters: document.querySelectorAll('#doc .ln').length,
-      }));
-      assert.equal(drawn.hl, libs.includes('highlight') && !libs.includes('mermaid'), `${name}: highlighting`);
-      assert.equal(drawn.katex, libs.includes('katex') ? 1 : 0, `${name}: maths`);
-      if (name.includes('fence') || name.includes('code')) assert.ok(drawn.gutters > 0, `${name}: line numbers`);
-    } finally { await close(); }
+    if (libs.includes('mermaid')) await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
+    assert.deepEqual(await loadedLibraries(page), libs, name);
+    const drawn = await page.evaluate(() => ({
+      hl: document.querySelectorAll('#doc pre code span[class^="hljs-"]').length > 0,
+      katex: document.querySelectorAll('#doc .katex').length,
+      gutters: document.querySelectorAll('#doc .ln').length,
+    }));
+    assert.equal(drawn.hl, libs.includes('highlight') && !libs.includes('mermaid'), `${name}: highlighting`);
+    assert.equal(drawn.katex, libs.includes('katex') ? 1 : 0, `${name}: maths`);
+    if (name.includes('fence') || name.includes('code')) assert.ok(drawn.gutters > 0, `${name}: line numbers`);
+    await close();
   }
 });
 
@@ -66,7 +65,7 @@ test('with a start-up document every visible frame shows it; without one the emp
     { name: 'no file', answers: {}, expectDoc: false },
   ];
   for (const { name, answers, expectDoc } of cases) {
-    const { page, close } = await openReader(shared.browser, shared.server, {
+    const { page, close } = await shared.open({
       host: { files: { '/d/a.md': `# Title\n\nBody text.\n\n${fence('js', 'let x = 1;')}` }, answers },
       beforeLoad: async (p) => {
         await p.addInitScript(recordFrames);
@@ -74,23 +73,22 @@ test('with a start-up document every visible frame shows it; without one the emp
         await p.addInitScript(() => window.__fakeHost && window.__fakeHost.hold('read_md'));
       },
     });
-    try {
-      if (expectDoc) {
-        await waitInPage(page, () => window.__fakeHost.heldCount('read_md') === 1);
-        await waitInPage(page, () => window.__frames.length > 10);
-        await page.evaluate(() => window.__fakeHost.release('read_md'));
-        await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
-      }
-      await waitInPage(page, () => window.__frames.filter((f) => f.visible).length > 5);
-      const frames = await page.evaluate(() => window.__frames);
-      const visible = frames.filter((f) => f.visible);
-      assert.ok(frames.length > visible.length, `${name}: nothing is drawn before boot has decided`);
-      if (expectDoc) {
-        assert.deepEqual(visible.filter((f) => f.drop || f.recent || f.docText === 0), [], `${name}: a visible frame without the document`);
-      } else {
-        assert.ok(visible.every((f) => f.drop), `${name}: the empty page`);
-      }
-    } finally { await close(); }
+    if (expectDoc) {
+      await waitInPage(page, () => window.__fakeHost.heldCount('read_md') === 1);
+      await waitInPage(page, () => window.__frames.length > 10);
+      await page.evaluate(() => window.__fakeHost.release('read_md'));
+      await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
+    }
+    await waitInPage(page, () => window.__frames.filter((f) => f.visible).length > 5);
+    const frames = await page.evaluate(() => window.__frames);
+    const visible = frames.filter((f) => f.visible);
+    assert.ok(frames.length > visible.length, `${name}: nothing is drawn before boot has decided`);
+    if (expectDoc) {
+      assert.deepEqual(visible.filter((f) => f.drop || f.recent || f.docText === 0), [], `${name}: a visible frame without the document`);
+    } else {
+      assert.ok(visible.every((f) => f.drop), `${name}: the empty page`);
+    }
+    await close();
   }
 });
 

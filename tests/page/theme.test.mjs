@@ -2,10 +2,10 @@
 // following the system, the window theme; and the page's one notice.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 const booted = (page) => waitInPage(page, () => document.querySelectorAll('#langs button').length === 4);
 
 const look = (page) => page.evaluate(() => ({
@@ -24,91 +24,82 @@ const DARK = { theme: 'dark', light: 'off', dark: 'on', sun: false, moon: true, 
 const LIGHT = { theme: 'light', light: 'on', dark: 'off', sun: true, moon: false, pressed: 'false', title: '切换到深色', bg: 'rgb(247, 249, 250)' };
 
 test('nothing stored: the system decides until the first toggle, which stores what it switched to', async () => {
-  const { page, close } = await open({ colorScheme: 'dark' });
-  try {
-    await booted(page);
-    assert.deepEqual(await look(page), { ...DARK, stored: null });
-    await page.emulateMedia({ colorScheme: 'light' });
-    await waitInPage(page, () => document.documentElement.dataset.theme === 'light');
-    await page.emulateMedia({ colorScheme: 'dark' });
-    await waitInPage(page, () => document.documentElement.dataset.theme === 'dark');
+  const { page } = await open({ colorScheme: 'dark' });
+  await booted(page);
+  assert.deepEqual(await look(page), { ...DARK, stored: null });
+  await page.emulateMedia({ colorScheme: 'light' });
+  await waitInPage(page, () => document.documentElement.dataset.theme === 'light');
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await waitInPage(page, () => document.documentElement.dataset.theme === 'dark');
 
-    await page.click('#btn-theme');
-    assert.deepEqual(await look(page), { ...LIGHT, stored: 'light' });
-    assert.equal(await page.evaluate(() => document.querySelector('#doc').childElementCount), 0, 'the empty page renders nothing');
-    await page.emulateMedia({ colorScheme: 'light' });
-    await page.emulateMedia({ colorScheme: 'dark' });
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    assert.equal((await look(page)).theme, 'light', 'a stored choice ignores the system');
+  await page.click('#btn-theme');
+  assert.deepEqual(await look(page), { ...LIGHT, stored: 'light' });
+  assert.equal(await page.evaluate(() => document.querySelector('#doc').childElementCount), 0, 'the empty page renders nothing');
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  assert.equal((await look(page)).theme, 'light', 'a stored choice ignores the system');
 
-    await page.click('#btn-theme');
-    assert.deepEqual(await look(page), { ...DARK, stored: 'dark' });
-  } finally { await close(); }
+  await page.click('#btn-theme');
+  assert.deepEqual(await look(page), { ...DARK, stored: 'dark' });
 });
 
 test('a stored choice wins over the system; an unknown stored value shows light and ignores the system', async () => {
   for (const [stored, scheme, want] of [['light', 'dark', LIGHT], ['dark', 'light', DARK], ['sepia', 'dark', LIGHT]]) {
     const { page, close } = await open({ colorScheme: scheme, storage: { 'tl-theme': stored } });
-    try {
-      await booted(page);
-      assert.deepEqual(await look(page), { ...want, stored }, stored);
-      await page.emulateMedia({ colorScheme: scheme === 'dark' ? 'light' : 'dark' });
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-      assert.equal((await look(page)).theme, want.theme, `${stored} stays`);
-    } finally { await close(); }
+    await booted(page);
+    assert.deepEqual(await look(page), { ...want, stored }, stored);
+    await page.emulateMedia({ colorScheme: scheme === 'dark' ? 'light' : 'dark' });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.equal((await look(page)).theme, want.theme, `${stored} stays`);
+    await close();
   }
 });
 
 test('under the host the window frame follows the theme; Mermaid is configured for it', async () => {
-  const { page, close } = await open({ colorScheme: 'dark', host: {} });
-  try {
-    await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
-    const themes = () => page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'host:set_theme').map((c) => c.args.theme));
-    assert.deepEqual(await themes(), ['dark']);
-    // The diagram library arrives with a document's first diagram, and is
-    // configured for the theme shown then.
-    await page.evaluate(() => import('/src/js/libs.js').then((libs) => libs.need('mermaid')));
-    assert.equal(await page.evaluate(() => window.mermaid.mermaidAPI.getConfig().theme), 'dark');
-    await page.click('#btn-theme');
-    assert.deepEqual(await themes(), ['dark', 'light']);
-    const config = await page.evaluate(() => window.mermaid.mermaidAPI.getConfig());
-    assert.equal(config.theme, 'default');
-    assert.equal(config.securityLevel, 'strict');
-    assert.equal(config.startOnLoad, false);
-  } finally { await close(); }
+  const { page } = await open({ colorScheme: 'dark', host: {} });
+  await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
+  const themes = () => page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'host:set_theme').map((c) => c.args.theme));
+  assert.deepEqual(await themes(), ['dark']);
+  // The diagram library arrives with a document's first diagram, and is
+  // configured for the theme shown then.
+  await page.evaluate(() => import('/src/js/libs.js').then((libs) => libs.need('mermaid')));
+  assert.equal(await page.evaluate(() => window.mermaid.mermaidAPI.getConfig().theme), 'dark');
+  await page.click('#btn-theme');
+  assert.deepEqual(await themes(), ['dark', 'light']);
+  const config = await page.evaluate(() => window.mermaid.mermaidAPI.getConfig());
+  assert.equal(config.theme, 'default');
+  assert.equal(config.securityLevel, 'strict');
+  assert.equal(config.startOnLoad, false);
 });
 
 test('toggling with a document open renders it again for the new theme', async () => {
-  const { page, close } = await open({ host: { files: { '/d/a.md': '# A\n\ntext' }, answers: { cli_file: '/d/a.md' } } });
-  try {
-    await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
-    const renders = () => page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'render_md').length);
-    assert.equal(await renders(), 1);
-    await page.click('#btn-theme');
-    await waitInPage(page, () => window.__hostCalls.filter((c) => c.cmd === 'render_md').length === 2);
-    assert.equal(await page.textContent('#doc h1'), 'A');
-  } finally { await close(); }
+  const { page } = await open({ host: { files: { '/d/a.md': '# A\n\ntext' }, answers: { cli_file: '/d/a.md' } } });
+  await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
+  const renders = () => page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'render_md').length);
+  assert.equal(await renders(), 1);
+  await page.click('#btn-theme');
+  await waitInPage(page, () => window.__hostCalls.filter((c) => c.cmd === 'render_md').length === 2);
+  assert.equal(await page.textContent('#doc h1'), 'A');
 });
 
 test('a newer notice replaces the text at once and restarts the 2600 ms', async () => {
-  const { page, close } = await open({ beforeLoad: (p) => p.clock.install() });
-  try {
-    await booted(page);
-    const state = () => page.evaluate(() => {
-      const box = document.getElementById('toast');
-      return box && { text: box.textContent, shown: box.classList.contains('show'), count: document.querySelectorAll('#toast').length };
-    });
-    assert.equal(await state(), null, 'created on first use');
-    // Stop the page clock so that only runFor moves it.
-    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
-    await page.evaluate(() => import('/src/js/toast.js').then((m) => m.toast('first <b>one</b>')));
-    assert.deepEqual(await state(), { text: 'first <b>one</b>', shown: true, count: 1 });
-    await page.clock.runFor(2000);
-    await page.evaluate(() => import('/src/js/toast.js').then((m) => m.toast('second')));
-    assert.deepEqual(await state(), { text: 'second', shown: true, count: 1 });
-    await page.clock.runFor(2599);
-    assert.equal((await state()).shown, true, 'still shown 2599 ms after the second call');
-    await page.clock.runFor(2);
-    assert.deepEqual(await state(), { text: 'second', shown: false, count: 1 });
-  } finally { await close(); }
+  const { page } = await open({ beforeLoad: (p) => p.clock.install() });
+  await booted(page);
+  const state = () => page.evaluate(() => {
+    const box = document.getElementById('toast');
+    return box && { text: box.textContent, shown: box.classList.contains('show'), count: document.querySelectorAll('#toast').length };
+  });
+  assert.equal(await state(), null, 'created on first use');
+  // Stop the page clock so that only runFor moves it.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+  await page.evaluate(() => import('/src/js/toast.js').then((m) => m.toast('first <b>one</b>')));
+  assert.deepEqual(await state(), { text: 'first <b>one</b>', shown: true, count: 1 });
+  await page.clock.runFor(2000);
+  await page.evaluate(() => import('/src/js/toast.js').then((m) => m.toast('second')));
+  assert.deepEqual(await state(), { text: 'second', shown: true, count: 1 });
+  await page.clock.runFor(2599);
+  assert.equal((await state()).shown, true, 'still shown 2599 ms after the second call');
+  await page.clock.runFor(2);
+  assert.deepEqual(await state(), { text: 'second', shown: false, count: 1 });
 });

@@ -2,7 +2,7 @@
 // Dismiss by version, Refresh and its failure, and stale answers.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openReader, waitInPage } from './harness.mjs';
+import { useBrowser, waitInPage } from './harness.mjs';
 
 const A = '/docs/a.md';
 const B = '/docs/b.md';
@@ -10,7 +10,7 @@ const CHANGED = '文件已在外部被修改，当前显示的还是旧内容。
 const DELETED = '这个文件在磁盘上已经不存在了（被删除或移走）。';
 
 const shared = useBrowser();
-const open = (options) => openReader(shared.browser, shared.server, options);
+const { open } = shared;
 
 // A reader on a fake clock that has opened A at start-up and taken its baseline.
 async function readerWithDoc(files = { [A]: '# A\n\nfirst version', [B]: '# B\n\nother file' }) {
@@ -51,225 +51,193 @@ async function expectBar(page, text) {
 }
 
 test('a deleted file is announced at the next tick, and its return after Dismiss as a change', async () => {
-  const { page, close, errors } = await readerWithDoc();
-  try {
-    await tick(page);
-    assert.equal(await barText(page), null, 'an unchanged file raises nothing');
+  const { page, errors } = await readerWithDoc();
+  await tick(page);
+  assert.equal(await barText(page), null, 'an unchanged file raises nothing');
 
-    await remove(page, A);
-    const before = await stampCalls(page);
-    await tick(page);
-    assert.equal(await stampCalls(page), before + 1);
-    await expectBar(page, DELETED);
+  await remove(page, A);
+  const before = await stampCalls(page);
+  await tick(page);
+  assert.equal(await stampCalls(page), before + 1);
+  await expectBar(page, DELETED);
 
-    await page.click('#filebar-dismiss');
-    assert.equal(await barText(page), null);
-    assert.equal(await page.evaluate(() => document.body.classList.contains('has-filebar')), false);
-    await tick(page);
-    assert.equal(await barText(page), null, 'the dismissed deletion stays quiet');
+  await page.click('#filebar-dismiss');
+  assert.equal(await barText(page), null);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('has-filebar')), false);
+  await tick(page);
+  assert.equal(await barText(page), null, 'the dismissed deletion stays quiet');
 
-    await save(page, A, '# A\n\nback again', 5000);
-    await tick(page);
-    await expectBar(page, CHANGED);
-    assert.deepEqual(errors, []);
-  } finally {
-    await close();
-  }
+  await save(page, A, '# A\n\nback again', 5000);
+  await tick(page);
+  await expectBar(page, CHANGED);
+  assert.deepEqual(errors, []);
 });
 
 test('a second save while the bar shows is not polled; after Dismiss it is announced', async () => {
-  const { page, close } = await readerWithDoc();
-  try {
-    await save(page, A, 'second version', 2000);
-    await tick(page);
-    await expectBar(page, CHANGED);
+  const { page } = await readerWithDoc();
+  await save(page, A, 'second version', 2000);
+  await tick(page);
+  await expectBar(page, CHANGED);
 
-    await save(page, A, 'third version', 3000);
-    const shown = await stampCalls(page);
-    await tick(page);
-    await tick(page);
-    assert.equal(await stampCalls(page), shown, 'no polling while the bar is shown');
+  await save(page, A, 'third version', 3000);
+  const shown = await stampCalls(page);
+  await tick(page);
+  await tick(page);
+  assert.equal(await stampCalls(page), shown, 'no polling while the bar is shown');
 
-    await page.click('#filebar-dismiss');
-    await tick(page);
-    await expectBar(page, CHANGED);
+  await page.click('#filebar-dismiss');
+  await tick(page);
+  await expectBar(page, CHANGED);
 
-    // Dismissing that version too, then going back to the first stamp: nothing to say.
-    await page.click('#filebar-dismiss');
-    await tick(page);
-    assert.equal(await barText(page), null);
-    await save(page, A, '# A\n\nfirst version', 1000);
-    await tick(page);
-    assert.equal(await barText(page), null, 'the baseline stamp is not a change');
-  } finally {
-    await close();
-  }
+  // Dismissing that version too, then going back to the first stamp: nothing to say.
+  await page.click('#filebar-dismiss');
+  await tick(page);
+  assert.equal(await barText(page), null);
+  await save(page, A, '# A\n\nfirst version', 1000);
+  await tick(page);
+  assert.equal(await barText(page), null, 'the baseline stamp is not a change');
 });
 
 test('a hidden page does not poll and announces a change made meanwhile when shown again', async () => {
-  const { page, close } = await readerWithDoc();
-  try {
-    await page.evaluate(() => {
-      window.__visibility = 'hidden';
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => window.__visibility });
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => window.__visibility === 'hidden' });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    const before = await stampCalls(page);
-    await save(page, A, 'edited while minimized', 2000);
-    await tick(page);
-    await tick(page);
-    await tick(page);
-    assert.equal(await stampCalls(page), before);
-    assert.equal(await barText(page), null);
+  const { page } = await readerWithDoc();
+  await page.evaluate(() => {
+    window.__visibility = 'hidden';
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => window.__visibility });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => window.__visibility === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const before = await stampCalls(page);
+  await save(page, A, 'edited while minimized', 2000);
+  await tick(page);
+  await tick(page);
+  await tick(page);
+  assert.equal(await stampCalls(page), before);
+  assert.equal(await barText(page), null);
 
-    await page.evaluate(() => {
-      window.__visibility = 'visible';
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    await tick(page);
-    await expectBar(page, CHANGED);
-  } finally {
-    await close();
-  }
+  await page.evaluate(() => {
+    window.__visibility = 'visible';
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await tick(page);
+  await expectBar(page, CHANGED);
 });
 
 test('Refresh reloads the new text at the same scroll position and restarts from a new baseline', async () => {
   const long = (tag) => `# Long\n\n${Array.from({ length: 200 }, (_, i) => `${tag} paragraph ${i}`).join('\n\n')}`;
-  const { page, close } = await readerWithDoc({ [A]: long('old') });
-  try {
-    // The reader's place is a pixel only once nothing above it is still to come.
-    await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
-    await waitInPage(page, () => window.__reveal.allRevealed(), undefined, 15000);
-    await page.evaluate(() => window.scrollTo({ top: 1500, behavior: 'instant' }));
-    await waitInPage(page, () => window.scrollY === 1500);
-    await save(page, A, long('new'), 2000);
-    await tick(page);
-    await expectBar(page, CHANGED);
+  const { page } = await readerWithDoc({ [A]: long('old') });
+  // The reader's place is a pixel only once nothing above it is still to come.
+  await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
+  await waitInPage(page, () => window.__reveal.allRevealed(), undefined, 15000);
+  await page.evaluate(() => window.scrollTo({ top: 1500, behavior: 'instant' }));
+  await waitInPage(page, () => window.scrollY === 1500);
+  await save(page, A, long('new'), 2000);
+  await tick(page);
+  await expectBar(page, CHANGED);
 
-    // A DOM click: Playwright's own click would scroll the button into view first.
-    await page.$eval('#filebar-refresh', (button) => button.click());
-    await waitInPage(page, () => document.querySelector('#doc').textContent.includes('new paragraph 0'));
-    await waitInPage(page, () => window.scrollY === 1500);
-    assert.equal(await barText(page), null);
-    const reads = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_md').length);
-    assert.equal(reads, 2);
+  // A DOM click: Playwright's own click would scroll the button into view first.
+  await page.$eval('#filebar-refresh', (button) => button.click());
+  await waitInPage(page, () => document.querySelector('#doc').textContent.includes('new paragraph 0'));
+  await waitInPage(page, () => window.scrollY === 1500);
+  assert.equal(await barText(page), null);
+  const reads = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_md').length);
+  assert.equal(reads, 2);
 
-    await tick(page);
-    await tick(page);
-    assert.equal(await barText(page), null, 'the reloaded version is the new baseline');
-    assert.equal(await page.evaluate(() => window.scrollY), 1500);
-  } finally {
-    await close();
-  }
+  await tick(page);
+  await tick(page);
+  assert.equal(await barText(page), null, 'the reloaded version is the new baseline');
+  assert.equal(await page.evaluate(() => window.scrollY), 1500);
 });
 
 test('a failed Refresh keeps the old text, says why, and watches on from the absent file', async () => {
-  const { page, close } = await readerWithDoc();
-  try {
-    await remove(page, A);
-    await tick(page);
-    await expectBar(page, DELETED);
+  const { page } = await readerWithDoc();
+  await remove(page, A);
+  await tick(page);
+  await expectBar(page, DELETED);
 
-    await page.click('#filebar-refresh');
-    await waitInPage(page, (path) => document.querySelector('#toast')?.textContent
-      === `刷新失败：${path}: No such file or directory (os error 2)`, A);
-    assert.match(await page.textContent('#doc'), /first version/);
-    assert.equal(await barText(page), null);
+  await page.click('#filebar-refresh');
+  await waitInPage(page, (path) => document.querySelector('#toast')?.textContent
+    === `刷新失败：${path}: No such file or directory (os error 2)`, A);
+  assert.match(await page.textContent('#doc'), /first version/);
+  assert.equal(await barText(page), null);
 
-    await tick(page);
-    await tick(page);
-    assert.equal(await barText(page), null, 'the absent file is the new baseline');
+  await tick(page);
+  await tick(page);
+  assert.equal(await barText(page), null, 'the absent file is the new baseline');
 
-    await save(page, A, 'recreated', 7000);
-    await tick(page);
-    await expectBar(page, CHANGED);
-  } finally {
-    await close();
-  }
+  await save(page, A, 'recreated', 7000);
+  await tick(page);
+  await expectBar(page, CHANGED);
 });
 
 test('switching the language re-words the bar at once', async () => {
-  const { page, close } = await readerWithDoc();
-  try {
-    await remove(page, A);
-    await tick(page);
-    await expectBar(page, DELETED);
-    await page.evaluate(() => import('/src/js/i18n.js').then((m) => m.setLang('en')));
-    assert.equal(await barText(page), 'This file no longer exists on disk (deleted or moved).');
-    const reload = await page.evaluate(() => import('/src/js/strings.js').then((m) => m.STRINGS.en.refresh));
-    assert.equal(await page.textContent('#filebar-refresh'), reload);
-  } finally {
-    await close();
-  }
+  const { page } = await readerWithDoc();
+  await remove(page, A);
+  await tick(page);
+  await expectBar(page, DELETED);
+  await page.evaluate(() => import('/src/js/i18n.js').then((m) => m.setLang('en')));
+  assert.equal(await barText(page), 'This file no longer exists on disk (deleted or moved).');
+  const reload = await page.evaluate(() => import('/src/js/strings.js').then((m) => m.STRINGS.en.refresh));
+  assert.equal(await page.textContent('#filebar-refresh'), reload);
 });
 
 test('no false notice while a reload or another document is still being opened', async () => {
-  const { page, close } = await readerWithDoc();
-  try {
-    // Refresh with a slow render: the old baseline must not announce the version being loaded.
-    await save(page, A, 'second version', 2000);
-    await tick(page);
-    await expectBar(page, CHANGED);
-    await page.evaluate(() => window.__fakeHost.hold('render_md'));
-    await page.click('#filebar-refresh');
-    await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1);
-    await tick(page);
-    await tick(page);
-    assert.equal(await barText(page), null);
-    await page.evaluate(() => window.__fakeHost.release('render_md'));
-    await waitInPage(page, () => document.querySelector('#doc').textContent.includes('second version'));
-    await tick(page);
-    assert.equal(await barText(page), null);
+  const { page } = await readerWithDoc();
+  // Refresh with a slow render: the old baseline must not announce the version being loaded.
+  await save(page, A, 'second version', 2000);
+  await tick(page);
+  await expectBar(page, CHANGED);
+  await page.evaluate(() => window.__fakeHost.hold('render_md'));
+  await page.click('#filebar-refresh');
+  await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1);
+  await tick(page);
+  await tick(page);
+  assert.equal(await barText(page), null);
+  await page.evaluate(() => window.__fakeHost.release('render_md'));
+  await waitInPage(page, () => document.querySelector('#doc').textContent.includes('second version'));
+  await tick(page);
+  assert.equal(await barText(page), null);
 
-    // Another document whose stamp differs from A's baseline, opened slowly.
-    await save(page, B, '# B\n\nother file', 9000);
-    await page.evaluate(() => window.__fakeHost.hold('render_md'));
-    await page.evaluate((b) => window.__HOST__.__emit('open-file', b), B);
-    await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1);
-    await tick(page);
-    await tick(page);
-    assert.equal(await barText(page), null);
-    await page.evaluate(() => window.__fakeHost.release('render_md'));
-    await waitInPage(page, () => document.querySelector('#doc').textContent.includes('other file'));
-    await tick(page);
-    assert.equal(await barText(page), null);
-    const last = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'file_stamp').at(-1).args.path);
-    assert.equal(last, B, 'the watch follows the new document');
-  } finally {
-    await close();
-  }
+  // Another document whose stamp differs from A's baseline, opened slowly.
+  await save(page, B, '# B\n\nother file', 9000);
+  await page.evaluate(() => window.__fakeHost.hold('render_md'));
+  await page.evaluate((b) => window.__HOST__.__emit('open-file', b), B);
+  await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1);
+  await tick(page);
+  await tick(page);
+  assert.equal(await barText(page), null);
+  await page.evaluate(() => window.__fakeHost.release('render_md'));
+  await waitInPage(page, () => document.querySelector('#doc').textContent.includes('other file'));
+  await tick(page);
+  assert.equal(await barText(page), null);
+  const last = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'file_stamp').at(-1).args.path);
+  assert.equal(last, B, 'the watch follows the new document');
 });
 
 test('answers for a document no longer open are dropped', async () => {
-  const { page, close } = await readerWithDoc();
-  try {
-    // A tick in flight while another document opens.
-    await remove(page, A);
-    await page.evaluate(() => window.__fakeHost.hold('file_stamp'));
-    await tick(page);
-    await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 1);
-    await page.evaluate((b) => window.__HOST__.__emit('open-file', b), B);
-    await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 2);
-    await page.evaluate(() => window.__fakeHost.release('file_stamp'));
-    await tick(page);
-    assert.equal(await barText(page), null, "A's deletion is not announced over B");
+  const { page } = await readerWithDoc();
+  // A tick in flight while another document opens.
+  await remove(page, A);
+  await page.evaluate(() => window.__fakeHost.hold('file_stamp'));
+  await tick(page);
+  await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 1);
+  await page.evaluate((b) => window.__HOST__.__emit('open-file', b), B);
+  await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 2);
+  await page.evaluate(() => window.__fakeHost.release('file_stamp'));
+  await tick(page);
+  assert.equal(await barText(page), null, "A's deletion is not announced over B");
 
-    // A baseline still in flight when the next document opens: one interval, not two.
-    await page.evaluate(() => {
-      window.__fakeHost.files['/docs/c.md'] = '# C';
-      window.__fakeHost.hold('file_stamp');
-    });
-    await page.evaluate(() => window.__HOST__.__emit('open-file', '/docs/c.md'));
-    await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 1);
-    await page.evaluate((a) => { window.__fakeHost.files[a] = '# A again'; window.__HOST__.__emit('open-file', a); }, A);
-    await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 2);
-    await page.evaluate(() => window.__fakeHost.release('file_stamp'));
-    const settled = await stampCalls(page);
-    await tick(page);
-    assert.equal(await stampCalls(page), settled + 1, 'one poll per tick');
-    assert.equal(await barText(page), null);
-  } finally {
-    await close();
-  }
+  // A baseline still in flight when the next document opens: one interval, not two.
+  await page.evaluate(() => {
+    window.__fakeHost.files['/docs/c.md'] = '# C';
+    window.__fakeHost.hold('file_stamp');
+  });
+  await page.evaluate(() => window.__HOST__.__emit('open-file', '/docs/c.md'));
+  await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 1);
+  await page.evaluate((a) => { window.__fakeHost.files[a] = '# A again'; window.__HOST__.__emit('open-file', a); }, A);
+  await waitInPage(page, () => window.__fakeHost.heldCount('file_stamp') === 2);
+  await page.evaluate(() => window.__fakeHost.release('file_stamp'));
+  const settled = await stampCalls(page);
+  await tick(page);
+  assert.equal(await stampCalls(page), settled + 1, 'one poll per tick');
+  assert.equal(await barText(page), null);
 });

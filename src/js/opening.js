@@ -1,0 +1,94 @@
+// Opening a document: read by path through the host or taken from a file the
+// reader picked, decoded, named, then handed to the render. What else an open
+// sets going (the recent list, the change watch) registers for the hooks below,
+// so this module knows nothing of it.
+import { state, $ } from './state.js';
+import { hasHost, readMd, markOpened, winSetTitle } from './host.js';
+import { t, onLangChange } from './i18n.js';
+import { render } from './pipeline.js';
+import { mark } from './timeline.js';
+import { splitPath } from './paths.js';
+
+const PRODUCT = 'Tallowen.md';
+
+const openingHooks = [];
+const openedHooks = [];
+
+// fn({ path }) runs when an open starts: before the host reads a path, or once
+// a picked file (path '') is read and is about to replace the open document.
+export function onOpening(fn) {
+  openingHooks.push(fn);
+}
+
+// fn({ path, name }) runs once an opened document is rendered; path is '' for a
+// file that came without one (browser mode, a drop into a page without the host).
+export function onOpened(fn) {
+  openedHooks.push(fn);
+}
+
+// Files come as UTF-8 or, from older Chinese editors, as GBK/GB18030; decoding never fails.
+export function decode(buffer) {
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(buffer);
+  } catch {
+    let gb = null;
+    try { gb = new TextDecoder('gb18030'); } catch { /* runtime without GB18030 */ }
+    text = gb ? gb.decode(buffer) : new TextDecoder('utf-8').decode(buffer);
+  }
+  return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+}
+
+// A path keeps bytes that are not UTF-8 as lone surrogates U+DC80–U+DCFF
+// (docs/bridge.md, "Paths"); on screen each shows as the replacement character.
+export function readable(text) {
+  return String(text).replace(/[\uDC80-\uDCFF]/gu, '\uFFFD');
+}
+
+export function applyName(fileName) {
+  const name = readable(fileName);
+  state.name = name;
+  const title = `${name} — ${PRODUCT}`;
+  document.title = title;
+  if (hasHost) {
+    // Only the task bar entry depends on it; a failing host must not stop the open.
+    try { winSetTitle(title).catch(() => {}); } catch { /* ignored */ }
+  }
+  $('#fname').textContent = name;
+  $('#drop').style.display = 'none';
+  $('#recent').hidden = true;
+  document.body.classList.remove('is-empty');
+}
+
+onLangChange(() => {
+  if (!state.name) $('#fname').textContent = t('untitled');
+});
+
+export function openPath(path) {
+  if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
+  for (const hook of openingHooks) hook({ path });
+  return readMd(path).then(async (bytes) => {
+    mark('read_md');
+    state.src = decode(bytes);
+    state.path = path;
+    const { name, baseDir } = splitPath(path);
+    state.baseDir = baseDir;
+    applyName(name);
+    await render({ fromTop: true });
+    for (const hook of openedHooks) hook({ path, name });
+    markOpened().catch(() => {});
+  });
+}
+
+export async function openFile(file) {
+  if (!file) return;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  state.src = decode(bytes);
+  state.path = '';
+  state.baseDir = '';
+  for (const hook of openingHooks) hook({ path: '' });
+  applyName(file.name);
+  await render({ fromTop: true });
+  for (const hook of openedHooks) hook({ path: '', name: file.name });
+  if (hasHost) markOpened().catch(() => {});
+}
