@@ -2,6 +2,7 @@
 // with wrap-around. It searches what the reader sees, not the Markdown source.
 import { state, $, $$ } from './state.js';
 import { revealThrough } from './reveal.js';
+import { typesetAllWaiting } from './maths.js';
 import { resumeHighlighting } from './code.js';
 
 export const FIND_LIMIT = 3000;
@@ -114,6 +115,8 @@ export function scrollToHit(i) {
 export function runFind(query) {
   clearFind();
   if (!query) { updateFindCount(); return; }
+  // A hit must not split a formula's source that is still to be typeset.
+  typesetAllWaiting();
   const cs = findState.caseSensitive;
   const needle = cs ? query : query.toLowerCase();
   // Find first, then split: walking and changing the tree at once would

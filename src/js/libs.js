@@ -14,9 +14,14 @@ const LIBRARIES = {
 const loading = new Map();
 const onLoad = new Map();
 
-function addScript(src) {
+// The files of one library are fetched side by side and run in their order
+// (an added script that is not async keeps its place among such scripts);
+// one after the other, the second waited behind whatever the thread was busy
+// with when the first arrived.
+function addScript(src, ordered) {
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
+    script.async = !ordered;
     script.src = src;
     script.onload = resolve;
     script.onerror = () => reject(new Error(`${src} did not load`));
@@ -37,7 +42,8 @@ export function need(name) {
   const lib = LIBRARIES[name];
   if (window[lib.global]) return Promise.resolve(true);
   if (!loading.has(name)) {
-    const files = lib.files.reduce((done, src) => done.then(() => addScript(src)), Promise.resolve());
+    const ordered = lib.files.length > 1;
+    const files = Promise.all(lib.files.map((src) => addScript(src, ordered)));
     loading.set(name, files.then(() => {
       for (const fn of onLoad.get(name) || []) fn();
       onLoad.delete(name);

@@ -3,6 +3,7 @@
 import { $ } from './state.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 import { need } from './libs.js';
+import { prepareBeforeShowing, showsInParts } from './reveal.js';
 
 const MATH_OPTIONS = {
   delimiters: [
@@ -36,8 +37,37 @@ function mayHoldMath(el) {
 
 let mathJob = 0;
 
+// Blocks of a long document whose formulas wait until the block is first
+// shown. Typesetting a megabyte of them took over a second before the first
+// screen, for formulas far below it; the headings go at once, for the
+// contents list.
+const waiting = new WeakSet();
+
+function typesetWaiting(block) {
+  if (waiting.delete(block)) typesetIn(block);
+}
+
+// Typesets every formula still waiting in root, for whatever reads or shows
+// the whole text at once (find, print).
+export function typesetAllWaiting(root = $('#doc')) {
+  if (root) for (const block of root.children) typesetWaiting(block);
+}
+
+prepareBeforeShowing(typesetWaiting);
+window.addEventListener('beforeprint', () => typesetAllWaiting());
+
+function leaveForShowing(blocks, from) {
+  for (let i = from; i < blocks.length; i++) {
+    const block = blocks[i];
+    if (!mayHoldMath(block)) continue;
+    if (/^h[1-6]$/.test(block.localName)) typesetIn(block);
+    else waiting.add(block);
+  }
+}
+
 // Typesets root block by block; on a large document the rest continues in
 // later tasks, and the returned promise resolves when every block is done.
+// A document shown a part at a time has its blocks typeset as they are shown.
 export async function renderMath(root = $('#doc')) {
   if (!root) return undefined;
   // Loose text right under #doc (no renderer emits it) goes the plain way.
@@ -47,6 +77,10 @@ export async function renderMath(root = $('#doc')) {
   let i = loose ? 0 : blocks.findIndex(mayHoldMath);
   if (i < 0 || !(await need('katex'))) return undefined;
   const id = ++mathJob;
+  if (!loose && showsInParts(blocks.length)) {
+    leaveForShowing(blocks, i);
+    return undefined;
+  }
   const slice = () => {
     const started = performance.now();
     for (; i < blocks.length && performance.now() - started < SLICE_MS; i++) {

@@ -141,6 +141,19 @@ function placeGaps(from, to) {
   }
 }
 
+// Work a block of a long document may leave until it is first shown (its
+// formulas), done right before it is, so that what gets measured is final.
+let preparer = null;
+
+export function prepareBeforeShowing(fn) {
+  preparer = fn;
+}
+
+// Whether a document of this many top-level blocks is shown a part at a time.
+export function showsInParts(blockCount) {
+  return blockCount > SHOWN_ABOVE_AT_ONCE;
+}
+
 // Shows blocks [from, to), splitting the gaps they stood in.
 function showRange(from, to) {
   from = Math.max(0, from);
@@ -154,6 +167,7 @@ function showRange(from, to) {
   }
   for (let i = from; i < to; i++) {
     if (shown[i]) continue;
+    if (preparer) preparer(queue[i]);
     shown[i] = 1;
     queue[i].classList.add(SHOWN);
     hidden--;

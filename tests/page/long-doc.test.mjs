@@ -158,6 +158,44 @@ test('blocks beyond the first screens are shown in the background; find, anchors
   assert.equal(await page.$$eval('#doc.partial, #doc > .shown, #doc > .gap', (all) => all.length), 0, 'no marks are left');
 });
 
+test('formulas of a long document are typeset as their blocks are shown; headings, find and print have them at once', async () => {
+  // Each paragraph holds one formula; find searches inside one.
+  const md = Array.from({ length: 900 }, (_, i) => (i === 850
+    ? `## Far heading $h^{${i}}$`
+    : `Paragraph ${i}: the value $v_{${i}}$ here.`)).join('\n\n');
+  const { page } = await open('x');
+  await page.evaluate(() => import('/src/js/libs.js').then((libs) => libs.need('katex')));
+  const typeset = (sel) => page.$$eval(sel, (els) => els.map((el) => Boolean(el.querySelector('.katex'))));
+
+  const right = await renderNow(page, md, () => {
+    const blocks = document.querySelectorAll('#doc > p');
+    return {
+      first: Boolean(blocks[0].querySelector('.katex')),
+      far: Boolean(blocks[880].querySelector('.katex')),
+      farShown: blocks[880].classList.contains('shown'),
+      heading: Boolean(document.querySelector('#doc > h2 .katex')),
+      tocEntry: document.querySelector('#toc a')?.textContent ?? '',
+    };
+  });
+  assert.deepEqual({ ...right, tocEntry: right.tocEntry.includes('$') }, {
+    first: true, far: false, farShown: false, heading: true, tocEntry: false,
+  });
+
+  // A find before the background work reaches the end marks typeset text,
+  // never the source of a formula still to be typeset.
+  await renderNow(page, md, ({ find }) => find.runFind('v_{89'));
+  await allShown(page);
+  const all = await typeset('#doc > p');
+  assert.equal(all.filter(Boolean).length, all.length, 'every paragraph has its formula typeset');
+  assert.equal(await page.$$eval('#doc > p', (ps) => ps.filter((p) => p.textContent.includes('$')).length), 0);
+
+  // Print shows every block with its formula, whatever the background work has reached.
+  await renderNow(page, md, () => null);
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  const printed = await typeset('#doc > p');
+  assert.equal(printed.filter(Boolean).length, printed.length);
+});
+
 test('the contents entry of a heading far ahead shows only the blocks around it, and the heading stays put as the rest arrives', async () => {
   const blocks = unevenBlocks(1000);
   const { page } = await open('x', { viewport: { width: 1200, height: 700 } });
