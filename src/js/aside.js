@@ -1,7 +1,7 @@
 // Drawing diagrams in a document under construction: everything but the block
 // being drawn is taken out of the page meanwhile (see setAside).
 
-const LIVE = 'live'; // on a top-level block: shown while the document is built
+export const LIVE = 'live'; // on a top-level block: shown while the document is built
 
 // The top-level block of #doc that holds el, or null.
 export function topBlockOf(el, root) {

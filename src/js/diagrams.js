@@ -1,7 +1,7 @@
 // Diagrams: Mermaid blocks drawn one at a time, the library loaded with the
 // first document that has one.
 import { $ } from './state.js';
-import { setAside } from './aside.js';
+import { setAside, LIVE } from './aside.js';
 import { nextTask } from './tasks.js';
 import { need } from './libs.js';
 
@@ -20,13 +20,34 @@ export function warmUpDiagrams() {
 // The diagrams of the last render still being drawn; the next waits for them.
 let drawing = Promise.resolve();
 
+// A long document is shown before the diagrams past its first blocks are
+// drawn: loading the library, setting it up and drawing them took over a
+// second before a first screen that shows none of them. The library is
+// warmed up during the render only when a diagram comes early in the text.
+const FIRST_BLOCKS = 40;
+const EARLY_CHARS = 64 << 10;
+
+export function diagramComesEarly(src) {
+  const at = src.search(/(`{3,}|~{3,})\s*mermaid/);
+  return at >= 0 && at < EARLY_CHARS;
+}
+
+// The diagrams of root past its first blocks, left to drawLater.
+export function diagramsPastFirstBlocks(root) {
+  const from = root.children[FIRST_BLOCKS];
+  if (!from) return [];
+  return [...root.querySelectorAll('.mermaid')].filter(
+    (node) => from === node || (from.compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING));
+}
+
 // One diagram at a time, each drawn with the rest of root set aside: measuring
 // its labels then lays out that one block instead of the whole document, and
 // the thread is handed back between diagrams. A render overtaken while it
 // waits for its turn, or between two diagrams, draws nothing more (`live`).
-// The diagram library loads with the first diagram.
-export function renderMermaid(root = $('#doc'), live = () => true) {
-  const nodes = [...root.querySelectorAll('.mermaid')];
+// The diagram library loads with the first diagram. Nodes in `later` are left.
+export function renderMermaid(root = $('#doc'), live = () => true, later = []) {
+  const left = new Set(later);
+  const nodes = [...root.querySelectorAll('.mermaid')].filter((node) => !left.has(node));
   if (!nodes.length) return Promise.resolve();
   const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
     if (!live() || !window.mermaid) return;
@@ -41,6 +62,42 @@ export function renderMermaid(root = $('#doc'), live = () => true) {
       await nextTask();
     }
     aside.restore();
+  });
+  drawing = run.catch(() => {});
+  return run;
+}
+
+// Draws diagrams of the document on screen, one at a time: each in a copy out
+// of sight (laid out as the document is being built), then put in place of
+// its source with the view held (`holdView`). Stops once `live` says a newer
+// render has begun.
+export function drawLater(nodes, doc, live, holdView) {
+  if (!nodes.length) return Promise.resolve();
+  const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
+    for (const node of nodes) {
+      await nextTask();
+      if (!live() || !window.mermaid || !node.isConnected) return;
+      const place = document.createElement('div');
+      place.className = 'doc-next';
+      place.setAttribute('aria-hidden', 'true');
+      place.style.width = `${doc.clientWidth}px`;
+      const copy = node.cloneNode(true);
+      copy.classList.add(LIVE);
+      place.append(copy);
+      doc.after(place);
+      try {
+        await window.mermaid.run({ nodes: [copy] });
+      } catch (e) {
+        console.warn('[mermaid]', e);
+      }
+      place.remove();
+      copy.classList.remove(LIVE);
+      if (!live() || !node.isConnected) return;
+      holdView(() => {
+        for (const { name, value } of copy.attributes) node.setAttribute(name, value);
+        node.replaceChildren(...copy.childNodes);
+      });
+    }
   });
   drawing = run.catch(() => {});
   return run;

@@ -9,11 +9,11 @@ import { enhanceCode, startHighlighting } from './code.js';
 import { buildToc, updateActive } from './toc.js';
 import { inlineImages } from './images.js';
 import { clearFind } from './find.js';
-import { beginBuild, finishBuild, revealTo, readingPlace } from './reveal.js';
+import { beginBuild, finishBuild, revealTo, readingPlace, showsInParts, holdViewWhile } from './reveal.js';
 import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
 import { renderMath, warmUpMaths } from './maths.js';
-import { renderMermaid, warmUpDiagrams } from './diagrams.js';
+import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater } from './diagrams.js';
 import { nextTask } from './tasks.js';
 import { mark } from './timeline.js';
 import { need, librariesFor } from './libs.js';
@@ -98,8 +98,8 @@ function buildingPlace() {
   return next;
 }
 
-function putInPage(next, doc) {
-  if (next.isConnected || !next.querySelector('.mermaid')) return;
+function putInPage(next, doc, later) {
+  if (next.isConnected || next.querySelectorAll('.mermaid').length <= later.length) return;
   next.style.width = `${doc.clientWidth}px`;
   doc.after(next);
 }
@@ -134,7 +134,7 @@ function showBuilt(next, doc, fromTop) {
 function loadLibraries(src) {
   const wanted = librariesFor(src);
   if (wanted.includes('katex')) warmUpMaths();
-  if (wanted.includes('mermaid')) warmUpDiagrams();
+  if (wanted.includes('mermaid') && diagramComesEarly(src)) warmUpDiagrams();
   return { code: wanted.includes('hljs') ? need('hljs') : null };
 }
 
@@ -158,8 +158,9 @@ const STEPS = [
   ['enhanceCode', (build) => { enhanceCode(build.next); paintAlerts(build.next); }],
   ['renderMath', (build) => renderMath(build.next)],
   ['renderMermaid', (build) => {
-    putInPage(build.next, build.doc);
-    return renderMermaid(build.next, build.current);
+    if (showsInParts(build.next.children.length)) build.later = diagramsPastFirstBlocks(build.next);
+    putInPage(build.next, build.doc, build.later);
+    return renderMermaid(build.next, build.current, build.later);
   }],
   ['inlineImages', (build) => inlineImages(build.next)],
   ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop)],
@@ -182,6 +183,7 @@ export async function render({ fromTop = false } = {}) {
     next: buildingPlace(),
     fromTop,
     long: false,
+    later: [],
   };
   try {
     for (const [name, step] of STEPS) {
@@ -197,6 +199,7 @@ export async function render({ fromTop = false } = {}) {
   }
   updateActive();
   startHighlighting();
+  drawLater(build.later, build.doc, build.current, holdViewWhile);
   lap('firstScreen');
   if (state.src) updateMeta(performance.now() - start);
   else $('#meta').textContent = '';

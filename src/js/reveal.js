@@ -268,6 +268,13 @@ function keepPlace(change) {
   steady = { el: anchor.el, top, y: window.scrollY };
 }
 
+// Makes a change to the document on screen (a diagram drawn in place) with
+// the text in view kept where it is.
+export function holdViewWhile(change) {
+  if (queue.length) keepPlace(change);
+  else change();
+}
+
 // Shows blocks from index i on until they reach `px` below the top of block i.
 function fillFrom(i, px) {
   let step = 8;

@@ -196,6 +196,34 @@ test('formulas of a long document are typeset as their blocks are shown; heading
   assert.equal(printed.filter(Boolean).length, printed.length);
 });
 
+test('a long document is shown before its diagrams past the first blocks are drawn; they follow in place, the view held', async () => {
+  const md = Array.from({ length: 900 }, (_, i) => {
+    if (i === 3 || i === 700) return fence('mermaid', `graph TD\n  Near${i}-->Far${i}`);
+    return `Paragraph ${i}: ${'word '.repeat((i * 7) % 30 + 1)}`;
+  }).join('\n\n');
+  const { page } = await open('x');
+  // As in the webview, which has no scroll anchoring of its own.
+  await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
+  const right = await renderNow(page, md, ({ reveal }) => {
+    const [early, late] = document.querySelectorAll('#doc .mermaid');
+    // The reader looks at a paragraph below the late diagram before it is drawn.
+    const below = [...document.querySelectorAll('#doc > p')].find((p) => p.textContent.startsWith('Paragraph 702:'));
+    reveal.revealThrough(below);
+    below.id = 'below';
+    document.documentElement.style.scrollBehavior = 'auto';
+    below.scrollIntoView({ block: 'start' });
+    const top = below.getBoundingClientRect().top;
+    return { early: Boolean(early.querySelector('svg')), late: Boolean(late.querySelector('svg')), top };
+  });
+  const before = right.top;
+  delete right.top;
+  assert.deepEqual(right, { early: true, late: false });
+  await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 2, undefined, 30000);
+  const after = await topOf(page, '#below');
+  assert.ok(Math.abs(after - before) <= 1, `the paragraph in view moved from ${before} to ${after}`);
+  assert.equal(await page.$$eval('.doc-next', (els) => els.length), 0, 'no copy is left behind');
+});
+
 test('the contents entry of a heading far ahead shows only the blocks around it, and the heading stays put as the rest arrives', async () => {
   const blocks = unevenBlocks(1000);
   const { page } = await open('x', { viewport: { width: 1200, height: 700 } });
