@@ -143,6 +143,7 @@ int run_application(int argc, char** argv, AppSpec spec) {
     // display answers (XWayland in a Wayland session); any other backend only
     // without one, and there placement says it cannot. GDK_BACKEND still wins.
     gdk_set_allowed_backends("x11,*");
+    gtk::start_sandbox_probe();
     if (!gtk_init_check(nullptr, nullptr)) {
         log_line("app", "building the application failed: cannot open the display");
         return 101;

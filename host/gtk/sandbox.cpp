@@ -1,5 +1,6 @@
 #include "host/gtk/sandbox.h"
 
+#include <gio/gio.h>
 #include <unistd.h>
 
 #include "host/gtk/guard.h"
@@ -12,34 +13,58 @@ namespace {
 constexpr const char* kBwrap = "/usr/bin/bwrap";
 constexpr const char* kDbusProxy = "/usr/bin/xdg-dbus-proxy";
 
-// Why the sandbox cannot start here, or empty when it can: the helpers are
-// installed and bwrap can make the namespaces the engine asks for.
-// TALLOWEN_BWRAP names another bwrap to probe, so tests can play a machine
-// without user namespaces.
+// The probe under way: bwrap making the namespaces the engine asks for. It
+// takes a tenth of a second, so it runs while the toolkit starts.
+GSubprocess* probe = nullptr;
+std::string probe_failed;  // why it could not even start
+
+const char* bwrap_path() {
+    // TALLOWEN_BWRAP names another bwrap to probe, so tests can play a
+    // machine without user namespaces.
+    const char* other = g_getenv("TALLOWEN_BWRAP");
+    return other && *other ? other : kBwrap;
+}
+
+// Why the sandbox cannot start here, or empty when it can.
 std::string sandbox_unavailable() {
-    const char* override_bwrap = g_getenv("TALLOWEN_BWRAP");
-    const char* bwrap = override_bwrap && *override_bwrap ? override_bwrap : kBwrap;
-    if (access(bwrap, X_OK) != 0) return std::string(bwrap) + " is not installed";
-    if (access(kDbusProxy, X_OK) != 0) return std::string(kDbusProxy) + " is not installed";
-    const char* argv[] = {bwrap,           "--ro-bind",     "/",           "/",    "--unshare-pid", "--unshare-ipc",
-                          "--unshare-uts", "--unshare-net", "--die-with-parent", "--", "/bin/true",  nullptr};
+    if (!probe && probe_failed.empty()) start_sandbox_probe();
+    if (!probe) return probe_failed;
     gchar* err = nullptr;
-    gint status = 0;
     GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
-                                      nullptr, nullptr, nullptr, &err, &status, &error);
     std::string why;
-    if (!ran) {
-        why = std::string(bwrap) + ": " + (error ? error->message : "cannot run");
-    } else if (!g_spawn_check_wait_status(status, nullptr)) {
+    if (!g_subprocess_communicate_utf8(probe, nullptr, nullptr, nullptr, &err, &error)) {
+        why = std::string(bwrap_path()) + ": " + (error ? error->message : "cannot run");
+    } else if (!g_subprocess_get_successful(probe)) {
         why = err && *err ? g_strstrip(err) : "bwrap cannot make the sandbox's namespaces";
     }
     g_clear_error(&error);
     g_free(err);
+    g_clear_object(&probe);
     return why;
 }
 
 }  // namespace
+
+void start_sandbox_probe() {
+    if (probe || !probe_failed.empty()) return;
+    const char* bwrap = bwrap_path();
+    if (access(bwrap, X_OK) != 0) {
+        probe_failed = std::string(bwrap) + " is not installed";
+        return;
+    }
+    if (access(kDbusProxy, X_OK) != 0) {
+        probe_failed = std::string(kDbusProxy) + " is not installed";
+        return;
+    }
+    const char* argv[] = {bwrap,           "--ro-bind",     "/",           "/",    "--unshare-pid", "--unshare-ipc",
+                          "--unshare-uts", "--unshare-net", "--die-with-parent", "--", "/bin/true",  nullptr};
+    GError* error = nullptr;
+    probe = g_subprocess_newv(argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
+                                                                   G_SUBPROCESS_FLAGS_STDERR_PIPE),
+                              &error);
+    if (!probe) probe_failed = std::string(bwrap) + ": " + (error ? error->message : "cannot run");
+    g_clear_error(&error);
+}
 
 void enable_web_sandbox(WebKitWebContext* context, const std::string& extensions) {
     if (const std::string why = sandbox_unavailable(); !why.empty()) {

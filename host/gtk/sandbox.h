@@ -11,6 +11,10 @@
 
 namespace tl::host::gtk {
 
+// Starts checking, in the background, whether the sandbox can start here.
+// Call as early as possible; enable_web_sandbox waits for the answer.
+void start_sandbox_probe();
+
 // Turns the sandbox on for every web process of the context when it can
 // start; `extensions` (may be empty) is the web process part's folder, which
 // the sandbox must be able to read. Call before the first view loads.
