@@ -41,10 +41,7 @@ test('a document one byte over the limit dropped on the window gets the size mes
   const drv = await d.driver([]);
   const main = await d.waitForTitle('Tallowen.md');
   await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
-  const source = d.start('/usr/bin/python3', [join(ROOT, 'tests', 'e2e', 'tools', 'drag-source.py'), '1500', '100', d.path('over.md')]);
-  await d.dragOnto(await d.waitForTitle('drag source'), main);
-  await waitFor(() => drv.eval(() => document.body.classList.contains('dragging')), { what: 'the drag to reach the window' });
-  await d.x('xdotool', ['mouseup', '1']);
+  const source = await d.dropFile(drv, main, d.path('over.md'));
   const shown = await waitFor(() => drv.eval(() => document.querySelector('#toast')?.textContent || null),
     { timeout: 60000, what: 'the notice' });
   assert.ok(shown.includes(TOO_LARGE), shown);
