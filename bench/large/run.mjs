@@ -76,7 +76,7 @@ async function open(kind, bytes) {
     result.crashed = /the web process (crashed|ended)/.test(drv.proc.output);
     return { ...result, peak, peakBy };
   } catch (e) {
-    return { error: e.message.split('\n')[0], peak };
+    return { error: e.message.split('\n')[0], peak, peakBy };
   } finally {
     clearInterval(sampler);
     await t.done();
@@ -90,7 +90,8 @@ for (const kind of kinds.split(',')) {
   const ratio = (a, b) => (a && b ? (a / b).toFixed(1) : '—');
   console.log(`${kind} ${mib} MiB: first screen ${fmt(big.firstScreen)} (${ratio(big.firstScreen, ref.firstScreen)}× the 1 MiB run's ${fmt(ref.firstScreen)}),`
     + ` render end ${fmt(big.rendered)}, peak PSS ${(big.peak / 2 ** 30).toFixed(2)} GiB (1 MiB: ${(ref.peak / 2 ** 30).toFixed(2)} GiB)`
-    + `${big.crashed ? ', WEB PROCESS CRASHED' : ''}${big.error ? `, ${big.error}` : ''}`);
+    + `${big.crashed ? ', WEB PROCESS CRASHED' : ''}${big.error ? `, ${big.error}` : ''}`
+    + `${ref.error ? `; the 1 MiB run: ${ref.error}` : ''}`);
   if (big.steps) console.log(`  steps (ms): ${JSON.stringify(big.steps)}`);
   const gib = Object.entries(big.peakBy || {}).map(([name, bytes]) => `${name} ${(bytes / 2 ** 30).toFixed(2)}`);
   console.log(`  at the peak (GiB): ${gib.join(', ')}`);
