@@ -10,6 +10,7 @@
 #include "host/gtk/byte_channel.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
+#include "host/gtk/sandbox.h"
 #include "host/gtk/trace.h"
 #include "host/gtk/window.h"
 #include "host/window_state.h"
@@ -52,6 +53,7 @@ WebKitWebContext* make_context() {
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     const std::string extensions = gtk::web_extensions_directory();
     if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+    gtk::enable_web_sandbox(context, extensions);
     return context;
 }
 
@@ -141,6 +143,7 @@ int run_application(int argc, char** argv, AppSpec spec) {
     // display answers (XWayland in a Wayland session); any other backend only
     // without one, and there placement says it cannot. GDK_BACKEND still wins.
     gdk_set_allowed_backends("x11,*");
+    gtk::start_sandbox_probe();
     if (!gtk_init_check(nullptr, nullptr)) {
         log_line("app", "building the application failed: cannot open the display");
         return 101;

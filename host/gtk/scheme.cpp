@@ -12,6 +12,19 @@ namespace {
 constexpr std::string_view kBytesPrefix = "__bytes/";
 constexpr auto kStaleAfter = std::chrono::minutes(2);
 
+// The page's second line of defence, should escaping ever let markup through:
+// only its own scripts run (none inline, no eval), nothing is fetched from
+// anywhere but its own origin (connect-src for the byte answers the bridge
+// fetches), images are its own or the data: URLs of images read beside the
+// document, and no plugin, frame, form target or <base> can be used. Inline
+// styles stay allowed: the typesetter writes style attributes and the diagram
+// library puts a <style> into each drawing. src/index.html carries the same
+// text in a <meta> for the page run outside the program.
+constexpr const char* kContentPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "font-src 'self'; connect-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+    "frame-src 'none'";
+
 void fail(WebKitURISchemeRequest* request, const std::string& why) {
     GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s", why.c_str());
     webkit_uri_scheme_request_finish_error(request, error);
@@ -24,11 +37,11 @@ void respond(WebKitURISchemeRequest* request, GBytes* body, const char* mime, bo
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
     webkit_uri_scheme_response_set_content_type(response, mime);
     webkit_uri_scheme_response_set_status(response, 200, "OK");
-    if (no_store) {
-        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        soup_message_headers_append(headers, "Cache-Control", "no-store");
-        webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-    }
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // On every response, so whatever the page becomes, it runs under the policy.
+    soup_message_headers_append(headers, "Content-Security-Policy", kContentPolicy);
+    if (no_store) soup_message_headers_append(headers, "Cache-Control", "no-store");
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);

@@ -312,6 +312,18 @@ class Desktop {
     }
   }
 
+  // Drops a file on window `to` as a file manager would: a GTK drag source
+  // (tools/drag-source.py) dragged onto it with real mouse moves, released
+  // once the page under WebDriver `drv` shows the drag. Answers the source,
+  // which ends by itself after the drop.
+  async dropFile(drv, to, file) {
+    const source = this.start('/usr/bin/python3', [join(ROOT, 'tests', 'e2e', 'tools', 'drag-source.py'), '1500', '100', file]);
+    await this.dragOnto(await this.waitForTitle('drag source'), to);
+    await waitFor(() => drv.eval(() => document.body.classList.contains('dragging')), { what: 'the drag to reach the window' });
+    await this.x('xdotool', ['mouseup', '1']);
+    return source;
+  }
+
   async closeWindow(id) { await this.x('wmctrl', ['-i', '-c', id], { allowFail: true }); }
 
   async screenshot(file) { await this.x('import', ['-window', 'root', file], { allowFail: true }); }

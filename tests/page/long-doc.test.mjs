@@ -18,13 +18,14 @@ function longCode(tag, blocks = 60) {
 // Renders md again and answers at once, before any background slice has run:
 // what the render itself leaves behind, whatever the machine's speed. `after`
 // runs synchronously (an import would let slices run) with the modules at hand.
-const renderNow = (page, md, after = () => null) => page.evaluate(async ([text, then]) => {
+// It is written into the evaluated text, as the page's policy allows no eval.
+const renderNow = (page, md, after = () => null) => page.evaluate(`(async (text) => {
   const names = ['state', 'pipeline', 'code', 'find', 'toc', 'reveal'];
-  const mods = Object.fromEntries(await Promise.all(names.map(async (n) => [n, await import(`/src/js/${n}.js`)])));
+  const mods = Object.fromEntries(await Promise.all(names.map(async (n) => [n, await import('/src/js/' + n + '.js')])));
   mods.state.state.src = text;
   await mods.pipeline.render();
-  return (0, eval)(then)(mods);
-}, [md, `(${after})`]);
+  return (${after})(mods);
+})(${JSON.stringify(md)})`);
 
 // Blocks of unlike heights, so that the expected heights of blocks not shown
 // yet are off and the view must be held steady while they arrive.

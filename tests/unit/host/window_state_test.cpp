@@ -3,11 +3,15 @@
 #include "host/window_state.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "temp_dir.h"
 
@@ -88,6 +92,65 @@ TEST(WindowStateStore, FailedWriteKeepsTheOldFile) {
     store.put("main", {9, 9, 9, 9});
     EXPECT_NE(store.save(), "");
     EXPECT_EQ(read_all(file), before);
+}
+
+// A child process saves generation after generation, each a store of many
+// windows whose every coordinate is the generation number, and reports each
+// completed save down a pipe; the parent kills it at a different moment each
+// round. Whatever the moment, the file then holds one whole generation: the
+// last one reported, or the one after it if the kill came between the rename
+// and the report; never a mix, a cut-off text or nothing.
+TEST(WindowStateStore, AKillDuringSavesLeavesTheLastCompleteGeneration) {
+    constexpr int kWindows = 400;  // tens of kilobytes a save, so kills land mid-write
+    test::TempDir dir;
+    const std::string file = dir / "state.json";
+    const int kill_after_us[] = {0, 50, 200, 500, 1000, 2000, 3500, 5000, 8000, 13000, 21000, 34000};
+    for (const int delay : kill_after_us) {
+        SCOPED_TRACE(delay);
+        WindowStateStore before(file);
+        before.load();
+        const std::int32_t start = before.find("main") ? before.find("main")->x + 1 : 1;
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(reports[0]);
+            WindowStateStore store(file);
+            for (std::int32_t gen = start;; ++gen) {
+                for (int w = 0; w < kWindows; ++w)
+                    store.put(w == 0 ? "main" : "doc-" + std::to_string(w),
+                              {gen, gen, static_cast<std::uint32_t>(gen), static_cast<std::uint32_t>(gen)});
+                if (!store.save().empty()) ::_exit(1);
+                if (::write(reports[1], &gen, sizeof gen) != sizeof gen) ::_exit(1);
+            }
+        }
+        ::close(reports[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::int32_t gen = 0;
+        std::int32_t last_reported = start - 1;
+        while (::read(reports[0], &gen, sizeof gen) == sizeof gen) last_reported = gen;
+        ::close(reports[0]);
+
+        WindowStateStore after(file);
+        after.load();
+        if (!std::filesystem::exists(file)) {
+            EXPECT_EQ(last_reported, 0) << "a saved generation is gone";
+            continue;
+        }
+        ASSERT_TRUE(after.find("main")) << read_all(file).substr(0, 200);
+        const std::int32_t kept = after.find("main")->x;
+        EXPECT_TRUE(kept == last_reported || kept == last_reported + 1) << kept << " after " << last_reported;
+        for (int w = 1; w < kWindows; ++w) {
+            auto s = after.find("doc-" + std::to_string(w));
+            ASSERT_TRUE(s) << w;
+            ASSERT_EQ(s->x, kept) << w;
+        }
+    }
 }
 
 }  // namespace

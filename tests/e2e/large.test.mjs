@@ -1,0 +1,78 @@
+// Documents at the size limit and hostile markup, in the real program: the
+// largest document allowed is shown without the web process failing, one byte
+// more is refused with the size message, and hostile markup runs nothing and
+// fetches nothing.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { desktop, waitFor, ROOT, TITLE_SUFFIX } from './harness.mjs';
+import { bigDocument, MAX_DOCUMENT } from './big-doc.mjs';
+
+const TOO_LARGE = '文件超过 64MB，拒绝加载';
+
+test('a document of the largest allowed size shows its first screen; one byte more gets the size message', async (t) => {
+  const d = await desktop(t, {
+    files: { 'largest.md': bigDocument(MAX_DOCUMENT), 'over.md': bigDocument(MAX_DOCUMENT + 1) },
+  });
+  const drv = await d.driver([d.path('largest.md')]);
+  await d.waitForTitle('largest.md' + TITLE_SUFFIX, { timeout: 300000 });
+  // Its opening heading and first section are on screen.
+  const first = await waitFor(() => drv.eval(() => {
+    const h1 = document.querySelector('#doc h1');
+    const h2 = document.querySelector('#doc h2');
+    if (!h1 || !h2) return null;
+    const box = h2.getBoundingClientRect();
+    return box.top >= 0 && box.top < innerHeight && { h1: h1.textContent, h2: h2.textContent };
+  }), { timeout: 900000, interval: 1000, what: 'the first screen of the largest document' });
+  assert.deepEqual(first, { h1: 'A long document', h2: 'Section 0' });
+  assert.doesNotMatch(drv.proc.output, /the web process (crashed|ended)/);
+
+  // The same window, asked for one byte more through the bridge, is refused.
+  const refused = await drv.call((path) => window.__HOST__.invoke('read_md', { path }), d.path('over.md'));
+  assert.deepEqual(refused, { ok: false, errorType: 'string', error: TOO_LARGE });
+});
+
+// At start-up a failed open only goes to the console; a document dropped on
+// the window later is refused with the message.
+test('a document one byte over the limit dropped on the window gets the size message', async (t) => {
+  const d = await desktop(t, { files: { 'over.md': bigDocument(MAX_DOCUMENT + 1) } });
+  const drv = await d.driver([]);
+  const main = await d.waitForTitle('Tallowen.md');
+  await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
+  const source = await d.dropFile(drv, main, d.path('over.md'));
+  const shown = await waitFor(() => drv.eval(() => document.querySelector('#toast')?.textContent || null),
+    { timeout: 60000, what: 'the notice' });
+  assert.ok(shown.includes(TOO_LARGE), shown);
+  assert.equal(await drv.eval(() => document.querySelector('#doc').children.length), 0);
+  await source.wait(10000);
+});
+
+test('the hostile-markup fixture runs no script and fetches nothing from the network', async (t) => {
+  // A server on this machine stands in for the network: any request reaching
+  // it, from a vector's address or from a script that ran, is a failure.
+  const hits = [];
+  const server = createServer((req, res) => { hits.push(req.url); res.end('x'); });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  t.after(() => new Promise((ok) => server.close(ok)));
+  const net = `http://127.0.0.1:${server.address().port}`;
+  const vectors = await readFile(join(ROOT, 'tests', 'fixtures', 'render', 'hostile', 'vectors.md'), 'utf8');
+  const local = [
+    `![remote](${net}/image.png) <img src="${net}/raw.png"> [link](${net}/link)`,
+    `<script src="${net}/script.js"></script> <link rel="stylesheet" href="${net}/style.css">`,
+    `<img src=x onerror="fetch('${net}/onerror')"> <svg><image href="${net}/svg.png"/></svg>`,
+    '```mermaid', `graph LR\n  A["<img src='${net}/mermaid.png' onerror=alert(2)>"] --> B`, '```',
+    `$\\href{${net}/katex}{x}$ $$\\includegraphics{${net}/katex.png}$$`,
+  ].join('\n\n');
+  const d = await desktop(t, { files: { 'hostile.md': `${vectors}\n\n${local}\n` } });
+  const drv = await d.driver([d.path('hostile.md')]);
+  await d.waitForTitle('hostile.md' + TITLE_SUFFIX);
+  // Rendered, and every image has settled (loaded or failed) before we look.
+  await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== '' &&
+    [...document.querySelectorAll('#doc img')].every((img) => img.complete)), { what: 'the render to settle' });
+  assert.match(await drv.eval(() => document.querySelector('#doc').textContent), /<script>alert\('raw block'\)<\/script>/);
+  // A vector that ran would have opened an alert dialog.
+  await assert.rejects(drv.request('GET', '/alert/text'), /no such alert/);
+  assert.deepEqual(hits, []);
+});
