@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
-// The resource bundle, placed in the executable by assets_blob.S.
+// The resource bundle, placed in the executable by the page_assets.S that
+// host/CMakeLists.txt generates.
 extern "C" const unsigned char tl_page_assets_begin[];
 extern "C" const unsigned char tl_page_assets_end[];
 
