@@ -1,6 +1,9 @@
-#include "services/render/ext_autolink.h"
-
-#include "services/render/autolink_common.h"
+// Extended autolinks: bare "www." addresses and http/https/ftp URLs become
+// links while inlines are parsed (e-mail addresses: email_autolink.cpp).
+// Written for linear time: a domain scan stops at the longest possible DNS
+// name and trailing parentheses are balanced in one pass.
+#include "services/render/ext/autolink_common.h"
+#include "services/render/ext/extension_row.h"
 
 #include <cmark-gfm/chunk.h>
 #include <cmark-gfm/node.h>
@@ -9,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-namespace tl::render {
+namespace tl::render::ext {
 namespace {
 
 // No DNS name is longer; a longer run of host characters is not a domain, and
@@ -115,9 +118,7 @@ cmark_node* match(cmark_syntax_extension*, cmark_parser*, cmark_node* parent, un
     return nullptr;
 }
 
-}  // namespace
-
-cmark_syntax_extension* create_autolink_extension() {
+cmark_syntax_extension* create() {
     cmark_syntax_extension* ext = cmark_syntax_extension_new("tl-autolink");
     cmark_syntax_extension_set_match_inline_func(ext, match);
     cmark_mem* mem = cmark_get_default_mem_allocator();
@@ -127,4 +128,9 @@ cmark_syntax_extension* create_autolink_extension() {
     return ext;
 }
 
-}  // namespace tl::render
+}  // namespace
+
+// The links it makes are core link nodes.
+extern const ExtensionRow autolink{create, nullptr, nullptr};
+
+}  // namespace tl::render::ext

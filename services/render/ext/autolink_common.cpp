@@ -1,8 +1,8 @@
-#include "services/render/autolink_common.h"
+#include "services/render/ext/autolink_common.h"
 
 #include <cstring>
 
-namespace tl::render {
+namespace tl::render::ext {
 namespace {
 
 bool is_trailing_punct(std::uint8_t c) { return c != 0 && std::strchr("?!.,:*_~'\"", c) != nullptr; }
@@ -43,6 +43,4 @@ cmark_node* make_link(const std::string& url, std::string_view text) {
     return link;
 }
 
-std::string_view view(const std::uint8_t* p, std::size_t n) { return {reinterpret_cast<const char*>(p), n}; }
-
-}  // namespace tl::render
+}  // namespace tl::render::ext
