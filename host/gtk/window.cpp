@@ -1,7 +1,6 @@
 #include "host/gtk/window.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "host/gtk/assets.h"
 #include "host/gtk/bridge.h"
@@ -12,6 +11,7 @@
 #include "host/gtk/page_policy.h"
 #include "host/gtk/random_token.h"
 #include "host/gtk/trace.h"
+#include "services/commands/json_string.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -301,10 +301,8 @@ Status GtkHostWindow::set_theme(const std::optional<std::string>& theme) {
 
 Status GtkHostWindow::emit(const std::string& event, const std::string& payload_json) {
     if (auto st = check_open(); !st) return st;
-    using nlohmann::json;
-    const auto replace = json::error_handler_t::replace;
-    const std::string script = "window.__HOST__&&window.__HOST__.__emit(" + json(event).dump(-1, ' ', false, replace) +
-                               "," + json(payload_json).dump(-1, ' ', false, replace) + ")";
+    const std::string script = "window.__HOST__&&window.__HOST__.__emit(" + commands::json_string(event) + "," +
+                               commands::json_string(payload_json) + ")";
     compat::run_script(view_, script.c_str());
     return Status::ok();
 }
