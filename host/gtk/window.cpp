@@ -24,20 +24,6 @@ int default_scale() {
     return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
 }
 
-// Whether a stored frame rectangle still overlaps a connected monitor; a
-// position on a monitor that is gone would put the window out of reach.
-bool on_some_monitor(const WindowState& s) {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return false;
-    GdkRectangle want{s.x, s.y, static_cast<int>(s.width), static_cast<int>(s.height)};
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-        GdkRectangle area;
-        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
-        if (gdk_rectangle_intersect(&want, &area, nullptr)) return true;
-    }
-    return false;
-}
-
 std::int32_t to_logical(std::int32_t v, int scale) { return static_cast<std::int32_t>(std::floor(double(v) / scale)); }
 
 // The page shows these after "snap failed: " and "pin failed: ".
@@ -127,7 +113,7 @@ void GtkHostWindow::build_window(const WindowConfig& config) {
     } else if (config.centered) {
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
     }
-    if (auto stored = host_.stored_state(label_)) restore(*stored, config);
+    if (auto stored = host_.stored_state(label_)) geometry_.restore(GTK_WINDOW(window_), *stored, config.centered);
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
@@ -139,23 +125,6 @@ void GtkHostWindow::build_window(const WindowConfig& config) {
     // Realized now, so that geometry queries and the theme variant work while
     // the window is still invisible.
     gtk_widget_realize(window_);
-}
-
-void GtkHostWindow::restore(const WindowState& s, const WindowConfig& config) {
-    gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(s.width), static_cast<int>(s.height));
-    if (on_some_monitor(s)) {
-        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
-        gtk_window_move(GTK_WINDOW(window_), s.x, s.y);
-    } else if (config.centered) {
-        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
-    }
-    gtk_window_set_decorated(GTK_WINDOW(window_), s.decorations ? TRUE : FALSE);
-    if (s.maximized) gtk_window_maximize(GTK_WINDOW(window_));
-    if (s.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window_));
-    // The stored visibility is not applied here: the page reveals the window
-    // once its document is drawn, and the delayed show covers a page that
-    // never does. Showing it now would flash an empty page.
-    normal_ = s;
 }
 
 Status GtkHostWindow::check_open() const {
@@ -309,13 +278,7 @@ Status GtkHostWindow::emit(const std::string& event, const std::string& payload_
 
 std::optional<WindowState> GtkHostWindow::state_to_store() const {
     if (!mapped_once_ || !window_) return std::nullopt;
-    WindowState s = normal_;
-    s.maximized = maximized_;
-    s.fullscreen = fullscreen_;
-    s.visible = gtk_widget_get_visible(window_);
-    s.decorations = gtk_window_get_decorated(GTK_WINDOW(window_));
-    if (s.width == 0 || s.height == 0) return std::nullopt;
-    return s;
+    return geometry_.to_store(GTK_WINDOW(window_), maximized_, fullscreen_);
 }
 
 void GtkHostWindow::detach() {
@@ -340,12 +303,7 @@ gboolean GtkHostWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer da
         int x = 0, y = 0, w = 0, h = 0;
         gtk_window_get_position(GTK_WINDOW(self->window_), &x, &y);
         gtk_window_get_size(GTK_WINDOW(self->window_), &w, &h);
-        if (!self->maximized_ && !self->fullscreen_ && self->mapped_once_) {
-            self->normal_.x = x;
-            self->normal_.y = y;
-            self->normal_.width = static_cast<std::uint32_t>(w);
-            self->normal_.height = static_cast<std::uint32_t>(h);
-        }
+        if (!self->maximized_ && !self->fullscreen_ && self->mapped_once_) self->geometry_.normal_geometry(x, y, w, h);
         const GdkRectangle now{x, y, w, h};
         if (self->last_notified_ && gdk_rectangle_equal(&*self->last_notified_, &now)) return;
         self->last_notified_ = now;
@@ -372,8 +330,7 @@ void GtkHostWindow::on_map(GtkWidget*, gpointer data) {
         int x = 0, y = 0, w = 0, h = 0;
         gtk_window_get_position(GTK_WINDOW(self->window_), &x, &y);
         gtk_window_get_size(GTK_WINDOW(self->window_), &w, &h);
-        if (!self->maximized_ && !self->fullscreen_)
-            self->normal_ = {x, y, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+        if (!self->maximized_ && !self->fullscreen_) self->geometry_.normal_geometry(x, y, w, h);
     });
 }
 
