@@ -9,8 +9,8 @@ namespace tl::placement {
 namespace {
 
 using commands::Answer;
-using commands::ArgType;
 using commands::Args;
+using commands::ArgType;
 using commands::CallContext;
 
 // The calling window, or the answer to give when it is gone (closed between
@@ -25,12 +25,13 @@ Answer with_calling_window(host::Host& host, const CallContext& ctx, Act act) {
 }  // namespace
 
 void register_placement_commands(commands::CommandTable& table, WinFxMap& map, host::Host& host) {
-    table.add("snap_to", {{"side", ArgType::String}}, [&map, &host](const Args& args, const CallContext& ctx) {
-        return with_calling_window(host, ctx, [&](host::Window& window) {
-            auto side = snap_to(map, window, args.str("side"));
-            return side ? Answer::ok_string(*side) : Answer::error(side.error());
-        });
-    });
+    table.add("snap_to", {{"side", ArgType::String}},
+              [&map, &host](const Args& args, const CallContext& ctx) {
+                  return with_calling_window(host, ctx, [&](host::Window& window) {
+                      auto side = snap_to(map, window, args.str("side"));
+                      return side ? Answer::ok_string(*side) : Answer::error(side.error());
+                  });
+              });
 
     table.add("snap_clear", {}, [&map, &host](const Args&, const CallContext& ctx) {
         return with_calling_window(host, ctx, [&](host::Window& window) {

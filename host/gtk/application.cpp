@@ -8,8 +8,8 @@
 #include "host/application.h"
 #include "host/gtk/assets.h"
 #include "host/gtk/byte_channel.h"
-#include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
+#include "host/gtk/guard.h"
 #include "host/gtk/trace.h"
 #include "host/gtk/window.h"
 #include "host/window_state.h"
@@ -55,25 +55,28 @@ WebKitWebContext* make_context(const std::string& program) {
 }
 
 GtkWidget* automation_view(WebKitAutomationSession*, gpointer data) {
-    return guarded("automation", [&]() -> GtkWidget* {
-        auto& run = *static_cast<Run*>(data);
-        // The session's first browsing context is the main window itself, so
-        // a test drives the real page; further ones get windows of their own.
-        if (!run.main_given_to_automation) {
-            if (auto main = run.host->gtk_window(run.spec.main_label)) {
-                run.main_given_to_automation = true;
-                return GTK_WIDGET(main->view());
+    return guarded(
+        "automation",
+        [&]() -> GtkWidget* {
+            auto& run = *static_cast<Run*>(data);
+            // The session's first browsing context is the main window itself, so
+            // a test drives the real page; further ones get windows of their own.
+            if (!run.main_given_to_automation) {
+                if (auto main = run.host->gtk_window(run.spec.main_label)) {
+                    run.main_given_to_automation = true;
+                    return GTK_WIDGET(main->view());
+                }
             }
-        }
-        if (!run.spec.automation_window) return nullptr;
-        auto created = run.host->create_window(run.spec.automation_window());
-        if (!created) {
-            log_line("automation", created.error());
-            return nullptr;
-        }
-        auto window = run.host->gtk_window(created.value()->label());
-        return window ? GTK_WIDGET(window->view()) : nullptr;
-    }, static_cast<GtkWidget*>(nullptr));
+            if (!run.spec.automation_window) return nullptr;
+            auto created = run.host->create_window(run.spec.automation_window());
+            if (!created) {
+                log_line("automation", created.error());
+                return nullptr;
+            }
+            auto window = run.host->gtk_window(created.value()->label());
+            return window ? GTK_WIDGET(window->view()) : nullptr;
+        },
+        static_cast<GtkWidget*>(nullptr));
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
@@ -91,8 +94,8 @@ void on_startup(GApplication*, gpointer data) {
         auto& run = *static_cast<Run*>(data);
         gtk::register_embedded_assets();
         run.context = make_context(run.spec.program_name);
-        run.host = std::make_unique<gtk::GtkHost>(run.app, run.context, run.spec.on_command, run.spec.automation,
-                                                  *run.states, *run.theme);
+        run.host = std::make_unique<gtk::GtkHost>(run.app, run.context, run.spec.on_command,
+                                                  run.spec.automation, *run.states, *run.theme);
         gtk::register_app_scheme(run.context, run.host->bytes());
         gtk::trace("web context ready");
         if (run.spec.automation) {
@@ -151,7 +154,8 @@ int run_application(int argc, char** argv, AppSpec spec) {
     }
     Run run;
     run.spec = std::move(spec);
-    const std::filesystem::path config = std::filesystem::path(g_get_user_config_dir()) / run.spec.program_name;
+    const std::filesystem::path config =
+        std::filesystem::path(g_get_user_config_dir()) / run.spec.program_name;
     run.states = std::make_unique<WindowStateStore>(config / kStateFile);
     run.states->load();
     run.theme = std::make_unique<ThemeMemory>(config / kThemeFile);
@@ -166,14 +170,16 @@ int run_application(int argc, char** argv, AppSpec spec) {
 
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(run.app), nullptr, &error)) {
-        log_line("app", std::string("building the application failed: ") + (error ? error->message : "unknown"));
+        log_line("app",
+                 std::string("building the application failed: ") + (error ? error->message : "unknown"));
         g_clear_error(&error);
         g_object_unref(run.app);
         return 101;
     }
     const bool remote = g_application_get_is_remote(G_APPLICATION(run.app));
     if (!remote && !run.spec.automation && !g_application_get_dbus_connection(G_APPLICATION(run.app)))
-        log_line("single-instance", "no session bus: running as an own instance, later launches start their own");
+        log_line("single-instance",
+                 "no session bus: running as an own instance, later launches start their own");
     if (!remote && !run.host) {
         log_line("app", "building the application failed: the host did not start");
         g_object_unref(run.app);

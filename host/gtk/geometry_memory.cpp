@@ -41,7 +41,8 @@ void GeometryMemory::normal_geometry(std::int32_t x, std::int32_t y, int width, 
     normal_.height = static_cast<std::uint32_t>(height);
 }
 
-std::optional<WindowState> GeometryMemory::to_store(GtkWindow* window, bool maximized, bool fullscreen) const {
+std::optional<WindowState> GeometryMemory::to_store(GtkWindow* window, bool maximized,
+                                                    bool fullscreen) const {
     WindowState s = normal_;
     s.maximized = maximized;
     s.fullscreen = fullscreen;

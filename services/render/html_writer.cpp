@@ -104,9 +104,15 @@ private:
             case CMARK_NODE_DOCUMENT:
                 if (!entering && footnotes_open_) put("</ol>\n</section>\n");
                 return;
-            case CMARK_NODE_BLOCK_QUOTE: write_block_quote(node, entering); return;
-            case CMARK_NODE_LIST: write_list(node, entering); return;
-            case CMARK_NODE_ITEM: write_item(entering); return;
+            case CMARK_NODE_BLOCK_QUOTE:
+                write_block_quote(node, entering);
+                return;
+            case CMARK_NODE_LIST:
+                write_list(node, entering);
+                return;
+            case CMARK_NODE_ITEM:
+                write_item(entering);
+                return;
             case CMARK_NODE_HEADING: {
                 const char level = static_cast<char>('0' + node->as.heading.level);
                 if (entering) cr();
@@ -115,36 +121,61 @@ private:
                 put(entering ? ">" : ">\n");
                 return;
             }
-            case CMARK_NODE_CODE_BLOCK: write_code_block(node); return;
-            case CMARK_NODE_HTML_BLOCK: write_html_block(node); return;
+            case CMARK_NODE_CODE_BLOCK:
+                write_code_block(node);
+                return;
+            case CMARK_NODE_HTML_BLOCK:
+                write_html_block(node);
+                return;
             case CMARK_NODE_THEMATIC_BREAK:
                 cr();
                 put("<hr />\n");
                 return;
-            case CMARK_NODE_PARAGRAPH: write_paragraph(node, entering); return;
-            case CMARK_NODE_FOOTNOTE_DEFINITION: write_footnote_definition(node, entering); return;
-            case CMARK_NODE_TEXT: text(literal_of(node->as.literal)); return;
-            case CMARK_NODE_SOFTBREAK: put("\n"); return;
-            case CMARK_NODE_LINEBREAK: put("<br />\n"); return;
+            case CMARK_NODE_PARAGRAPH:
+                write_paragraph(node, entering);
+                return;
+            case CMARK_NODE_FOOTNOTE_DEFINITION:
+                write_footnote_definition(node, entering);
+                return;
+            case CMARK_NODE_TEXT:
+                text(literal_of(node->as.literal));
+                return;
+            case CMARK_NODE_SOFTBREAK:
+                put("\n");
+                return;
+            case CMARK_NODE_LINEBREAK:
+                put("<br />\n");
+                return;
             case CMARK_NODE_CODE:
                 put("<code>");
                 text(literal_of(node->as.literal));
                 put("</code>");
                 return;
-            case CMARK_NODE_HTML_INLINE: text(literal_of(node->as.literal)); return;
-            case CMARK_NODE_EMPH: put(entering ? "<em>" : "</em>"); return;
-            case CMARK_NODE_STRONG: put(entering ? "<strong>" : "</strong>"); return;
-            case CMARK_NODE_LINK: write_link(node, entering); return;
+            case CMARK_NODE_HTML_INLINE:
+                text(literal_of(node->as.literal));
+                return;
+            case CMARK_NODE_EMPH:
+                put(entering ? "<em>" : "</em>");
+                return;
+            case CMARK_NODE_STRONG:
+                put(entering ? "<strong>" : "</strong>");
+                return;
+            case CMARK_NODE_LINK:
+                write_link(node, entering);
+                return;
             case CMARK_NODE_IMAGE:
                 put("<img src=\"");
                 url(literal_of(node->as.link.url));
                 put("\" alt=\"");
                 plain_ = node;
                 return;
-            case CMARK_NODE_FOOTNOTE_REFERENCE: write_footnote_reference(node); return;
+            case CMARK_NODE_FOOTNOTE_REFERENCE:
+                write_footnote_reference(node);
+                return;
             // Anything else (custom nodes never come from parsing) writes
             // only its children.
-            default: return;
+            default:
+                return;
         }
     }
 
@@ -326,6 +357,8 @@ private:
 
 }  // namespace
 
-void write_html(cmark_node* root, std::string& out) { Writer(out).write(root); }
+void write_html(cmark_node* root, std::string& out) {
+    Writer(out).write(root);
+}
 
 }  // namespace tl::render

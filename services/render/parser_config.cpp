@@ -25,7 +25,8 @@ const std::vector<Made>& made_extensions() {
             cmark_syntax_extension* extension = row->create();
             if (!extension) throw std::logic_error("a syntax extension could not be created");
             for (const Made& earlier : all) {
-                if (earlier.extension == extension) throw std::logic_error("a syntax extension is listed twice");
+                if (earlier.extension == extension)
+                    throw std::logic_error("a syntax extension is listed twice");
             }
             all.push_back({extension, row});
         }
@@ -41,7 +42,9 @@ std::mutex& parse_mutex() {
     return mutex;
 }
 
-int parser_options() { return CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8; }
+int parser_options() {
+    return CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8;
+}
 
 NodePtr parse_markdown(std::string_view text) {
     const std::vector<Made>& extensions = made_extensions();

@@ -19,7 +19,9 @@ namespace {
 // stopping there keeps repeated attempts inside one long word cheap.
 constexpr std::size_t kMaxDomain = 255;
 
-bool is_space(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(std::uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Letters, digits and non-ASCII characters other than spaces and punctuation.
 // Sets *width to the byte length of the character.
@@ -93,7 +95,9 @@ cmark_node* match_url(cmark_node* parent, cmark_inline_parser* ip) {
     if (n < 4 || p[1] != '/' || p[2] != '/') return nullptr;
 
     std::size_t scheme_len = 0;
-    while (scheme_len < offset && scheme_len <= 5 && is_ascii_alpha(p[-1 - static_cast<std::ptrdiff_t>(scheme_len)])) ++scheme_len;
+    while (scheme_len < offset && scheme_len <= 5 &&
+           is_ascii_alpha(p[-1 - static_cast<std::ptrdiff_t>(scheme_len)]))
+        ++scheme_len;
     std::string scheme(bytes_view(p - scheme_len, scheme_len));
     for (char& c : scheme) c = static_cast<char>(c | 0x20);
     if (scheme != "http" && scheme != "https" && scheme != "ftp") return nullptr;

@@ -11,8 +11,12 @@
 
 namespace tl::render::ext {
 
-inline bool is_ascii_alpha(std::uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-inline bool is_ascii_alnum(std::uint8_t c) { return is_ascii_alpha(c) || (c >= '0' && c <= '9'); }
+inline bool is_ascii_alpha(std::uint8_t c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+inline bool is_ascii_alnum(std::uint8_t c) {
+    return is_ascii_alpha(c) || (c >= '0' && c <= '9');
+}
 
 inline std::string_view bytes_view(const std::uint8_t* p, std::size_t n) {
     return {reinterpret_cast<const char*>(p), n};

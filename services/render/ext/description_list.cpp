@@ -74,7 +74,8 @@ cmark_node* postprocess(cmark_syntax_extension* self, cmark_parser*, cmark_node*
         if (node->type == CMARK_NODE_PARAGRAPH && is_description_paragraph(node)) found.push_back(node);
         // Only blocks matter here: skip the inline content of leaf blocks,
         // which holds most of the tree's nodes.
-        if (node->first_child && CMARK_NODE_INLINE_P(node->first_child)) cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
+        if (node->first_child && CMARK_NODE_INLINE_P(node->first_child))
+            cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
     }
     cmark_iter_free(iter);
     for (cmark_node* paragraph : found) convert(paragraph, self);

@@ -13,8 +13,12 @@
 namespace tl::render::ext {
 namespace {
 
-bool is_local_char(std::uint8_t c) { return is_ascii_alnum(c) || c == '.' || c == '+' || c == '-' || c == '_'; }
-bool is_domain_char(std::uint8_t c) { return is_ascii_alnum(c) || c == '-' || c == '_' || c == '.' || c == '@'; }
+bool is_local_char(std::uint8_t c) {
+    return is_ascii_alnum(c) || c == '.' || c == '+' || c == '-' || c == '_';
+}
+bool is_domain_char(std::uint8_t c) {
+    return is_ascii_alnum(c) || c == '-' || c == '_' || c == '.' || c == '@';
+}
 
 struct Span {
     std::size_t begin, end;
@@ -109,7 +113,9 @@ cmark_syntax_extension* create() {
     return ext;
 }
 
-bool may_hold_email(std::string_view text) { return text.find('@') != std::string_view::npos; }
+bool may_hold_email(std::string_view text) {
+    return text.find('@') != std::string_view::npos;
+}
 
 }  // namespace
 

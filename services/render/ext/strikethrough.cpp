@@ -8,7 +8,9 @@
 namespace tl::render::ext {
 namespace {
 
-cmark_syntax_extension* create() { return core_extension("strikethrough"); }
+cmark_syntax_extension* create() {
+    return core_extension("strikethrough");
+}
 
 bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
     if (node->type != CMARK_NODE_STRIKETHROUGH) return false;

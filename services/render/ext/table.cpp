@@ -34,10 +34,17 @@ void write_alignment(HtmlOut& out, cmark_node* table) {
     const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(table);
     if (!alignments || t_cursor.column >= columns) return;
     switch (alignments[t_cursor.column]) {
-        case 'l': out.put(" align=\"left\""); break;
-        case 'c': out.put(" align=\"center\""); break;
-        case 'r': out.put(" align=\"right\""); break;
-        default: break;
+        case 'l':
+            out.put(" align=\"left\"");
+            break;
+        case 'c':
+            out.put(" align=\"center\"");
+            break;
+        case 'r':
+            out.put(" align=\"right\"");
+            break;
+        default:
+            break;
     }
 }
 

@@ -9,7 +9,9 @@
 namespace tl::render::ext {
 namespace {
 
-cmark_syntax_extension* create() { return core_extension("tasklist"); }
+cmark_syntax_extension* create() {
+    return core_extension("tasklist");
+}
 
 // Task list items are ordinary items that carry the extension.
 bool write_node(HtmlOut& out, cmark_node* node, bool entering) {

@@ -1,9 +1,9 @@
 // Every tests/fixtures/render/NAME.md renders exactly to NAME.html. To add a
 // case, add the pair; to change one on purpose, regenerate the .html with
 // the dump mode and review the difference.
+#include "render/fixture_files.h"
 #include "services/render/html_escape.h"
 #include "services/render/render_md.h"
-#include "render/fixture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ std::vector<std::string> fenced_code_texts(const std::string& markdown) {
             fence = line.substr(0, line.find_first_not_of(line[0]));
             text.clear();
             inside = true;
-        } else if (inside && line.rfind(fence, 0) == 0 && line.find_first_not_of(fence[0]) == std::string::npos) {
+        } else if (inside && line.rfind(fence, 0) == 0 &&
+                   line.find_first_not_of(fence[0]) == std::string::npos) {
             blocks.push_back(text);
             inside = false;
         } else if (inside) {
@@ -56,7 +57,8 @@ TEST(RenderFixtures, EveryFencedCodeLineMatchesItsSource) {
             std::string expected;
             tl::render::append_escaped(expected, code);
             EXPECT_NE(html.find(">" + expected + "</code></pre>"), std::string::npos)
-                << "fixture " << md.filename() << ": code block not kept as written:\n" << code;
+                << "fixture " << md.filename() << ": code block not kept as written:\n"
+                << code;
         }
     }
 }
