@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "services/commands/utf8.h"
 #include "services/commands/system_error.h"
+#include "services/commands/utf8.h"
 #include "services/render/render_md.h"
 
 namespace tl::app {

@@ -1,8 +1,8 @@
 // The windowed start: shared records, the command table, the desktop host
-// and its loop. The host registers its own facilities (single instance,
-// window-state store, link opener, dialogs) in that order as it builds the
-// application; the program supplies what happens on start, on a hand-over
-// and on a page's command call.
+// and its loop. The host builds its own facilities (single instance,
+// window-state store, dialogs) from the start-up spec; the program supplies
+// its names, what happens on start, on a hand-over and on a page's command
+// call, and hands the host's link launcher to the services.
 #include "app/windowed.h"
 
 #include <algorithm>
@@ -56,6 +56,8 @@ int run_windowed(int argc, char** argv) {
 
     host::AppSpec spec;
     spec.app_id = std::string(kAppId);
+    spec.program_name = std::string(kExecutableName);
+    spec.main_label = kMainLabel;
     spec.automation = std::find(args.begin(), args.end(), kAutomationFlag) != args.end();
     spec.on_command = [&table](std::string_view name, std::string_view args_json,
                                const commands::CallContext& ctx) {
@@ -63,7 +65,7 @@ int run_windowed(int argc, char** argv) {
     };
     spec.on_start = [&](host::Host& host) {
         // The table is complete before the first page loads.
-        services::register_service_commands(table);
+        services::register_service_commands(table, host::launch_with_desktop_default);
         register_routing_commands(table, records, args);
         placement::register_placement_commands(table, placement, host);
         routing.emplace(

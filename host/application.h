@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,11 @@ using CommandHandler = std::function<commands::Answer(std::string_view name, std
 
 struct AppSpec {
     std::string app_id;  // the single-instance name
+    // Names the program's data and cache folders and the application an
+    // automation session reports.
+    std::string program_name;
+    // The label of the window an automation session drives first.
+    std::string main_label;
     // Lets WebKitWebDriver drive the program; such an instance never hands over.
     bool automation = false;
 
@@ -37,6 +43,10 @@ struct AppSpec {
     // beyond the main window.
     std::function<WindowConfig()> automation_window;
 };
+
+// Hands an address to the desktop's default application for its scheme:
+// nullopt once it is handed over, else the error text.
+std::optional<std::string> launch_with_desktop_default(const std::string& uri);
 
 // Runs the application until its last window has closed. Returns the process
 // exit status: 0, or 101 when the application cannot be built.

@@ -91,7 +91,7 @@ struct WindowConfig {
     std::string title;
     Size inner_logical;
     Size min_inner_logical;
-    std::optional<Point> position;   // outer top-left; none: centred or system-placed
+    std::optional<Point> position;  // outer top-left; none: centred or system-placed
     bool centered = false;
     bool visible = false;
     bool focus_on_show = true;

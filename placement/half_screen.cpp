@@ -7,11 +7,15 @@ namespace tl::placement {
 
 namespace {
 
-std::uint32_t minus_or_zero(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : 0; }
+std::uint32_t minus_or_zero(std::uint32_t a, std::uint32_t b) {
+    return a > b ? a - b : 0;
+}
 
 }  // namespace
 
-bool is_side(std::string_view side) { return side == "left" || side == "right"; }
+bool is_side(std::string_view side) {
+    return side == "left" || side == "right";
+}
 
 std::string side_error(std::string_view side) {
     std::string text = "side 只能是 left 或 right：";

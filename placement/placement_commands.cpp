@@ -9,12 +9,9 @@ namespace tl::placement {
 namespace {
 
 using commands::Answer;
-using commands::ArgType;
 using commands::Args;
+using commands::ArgType;
 using commands::CallContext;
-
-// The sides and "none" are fixed words, so quoting them is the whole JSON form.
-Answer ok_word(const std::string& word) { return Answer::ok_json("\"" + word + "\""); }
 
 // The calling window, or the answer to give when it is gone (closed between
 // the page's call and its dispatch).
@@ -28,17 +25,18 @@ Answer with_calling_window(host::Host& host, const CallContext& ctx, Act act) {
 }  // namespace
 
 void register_placement_commands(commands::CommandTable& table, WinFxMap& map, host::Host& host) {
-    table.add("snap_to", {{"side", ArgType::String}}, [&map, &host](const Args& args, const CallContext& ctx) {
-        return with_calling_window(host, ctx, [&](host::Window& window) {
-            auto side = snap_to(map, window, args.str("side"));
-            return side ? ok_word(*side) : Answer::error(side.error());
-        });
-    });
+    table.add("snap_to", {{"side", ArgType::String}},
+              [&map, &host](const Args& args, const CallContext& ctx) {
+                  return with_calling_window(host, ctx, [&](host::Window& window) {
+                      auto side = snap_to(map, window, args.str("side"));
+                      return side ? Answer::ok_string(*side) : Answer::error(side.error());
+                  });
+              });
 
     table.add("snap_clear", {}, [&map, &host](const Args&, const CallContext& ctx) {
         return with_calling_window(host, ctx, [&](host::Window& window) {
             auto cleared = snap_clear(map, window);
-            return cleared ? ok_word("none") : Answer::error(cleared.error());
+            return cleared ? Answer::ok_string("none") : Answer::error(cleared.error());
         });
     });
 

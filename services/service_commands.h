@@ -6,9 +6,9 @@
 
 namespace tl::services {
 
-// read_md, file_stamp, read_asset, open_external and render_md. Tests pass
-// their own launcher so that nothing is ever opened on the desktop.
-void register_service_commands(commands::CommandTable& table,
-                               links::UriLauncher launch = links::launch_with_desktop_default);
+// read_md, file_stamp, read_asset, open_external and render_md. open_external
+// hands addresses to launch: the desktop's in the program, a recording one in
+// tests, so that nothing is ever opened there.
+void register_service_commands(commands::CommandTable& table, links::UriLauncher launch);
 
 }  // namespace tl::services

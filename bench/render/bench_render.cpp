@@ -46,7 +46,8 @@ double best_of(int runs, const std::function<void()>& work) {
 }
 
 void hostile_classes() {
-    std::printf("hostile classes (CPU s, best of 2)\n%-26s %8s %8s %8s %7s\n", "class", "1 MB", "2 MB", "s/MB", "x2");
+    std::printf("hostile classes (CPU s, best of 2)\n%-26s %8s %8s %8s %7s\n", "class", "1 MB", "2 MB",
+                "s/MB", "x2");
     int failures = 0;
     for (const auto& c : tl::bench::hostile_classes()) {
         const std::string one = c.make(1 << 20), two = c.make(2 << 20);
@@ -57,16 +58,20 @@ void hostile_classes() {
         const double growth = t1 > 0.01 ? t2 / t1 : 2.0;
         const bool ok = per_mb <= 1.0 && growth <= 2.2;
         failures += !ok;
-        std::printf("%-26s %8.3f %8.3f %8.3f %7.2f%s\n", c.name, t1, t2, per_mb, growth, ok ? "" : "  OVER TARGET");
+        std::printf("%-26s %8.3f %8.3f %8.3f %7.2f%s\n", c.name, t1, t2, per_mb, growth,
+                    ok ? "" : "  OVER TARGET");
     }
     std::printf("%d class(es) over target\n\n", failures);
 }
 
 std::string render_md4c(const std::string& text) {
     std::string out;
-    md_html(text.data(), static_cast<MD_SIZE>(text.size()),
-            [](const MD_CHAR* data, MD_SIZE size, void* user) { static_cast<std::string*>(user)->append(data, size); },
-            &out, MD_DIALECT_GITHUB, 0);
+    md_html(
+        text.data(), static_cast<MD_SIZE>(text.size()),
+        [](const MD_CHAR* data, MD_SIZE size, void* user) {
+            static_cast<std::string*>(user)->append(data, size);
+        },
+        &out, MD_DIALECT_GITHUB, 0);
     return out;
 }
 
@@ -77,8 +82,9 @@ double markdown_it_seconds(const std::string& text, int runs) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "render-input.md";
     std::ofstream(file, std::ios::binary) << text;
-    const std::string command = "node \"" + std::string(TL_SOURCE_DIR) + "/bench/render/markdown_it_bench.mjs\" \"" +
-                                file.string() + "\" " + std::to_string(runs);
+    const std::string command = "node \"" + std::string(TL_SOURCE_DIR) +
+                                "/bench/render/markdown_it_bench.mjs\" \"" + file.string() + "\" " +
+                                std::to_string(runs);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char line[256] = {};
@@ -96,7 +102,10 @@ void realistic_document() {
         const char* name;
         double mbs[2];
     };
-    Row rows[4] = {{"render_md", {}}, {"cmark-gfm own renderer", {}}, {"md4c (GitHub dialect)", {}}, {"markdown-it 14.1.0", {}}};
+    Row rows[4] = {{"render_md", {}},
+                   {"cmark-gfm own renderer", {}},
+                   {"md4c (GitHub dialect)", {}},
+                   {"markdown-it 14.1.0", {}}};
     const std::string* inputs[2] = {&one, &ten};
     for (int i = 0; i < 2; ++i) {
         const std::string& text = *inputs[i];
@@ -116,8 +125,8 @@ void realistic_document() {
         const double it = markdown_it_seconds(text, i == 0 ? 5 : 2);
         rows[3].mbs[i] = it > 0 ? mb / it : 0;
     }
-    std::printf("realistic document: %.2f MB and %.2f MB (MB/s; ratio = render_md / other)\n", one.size() / kMB,
-                ten.size() / kMB);
+    std::printf("realistic document: %.2f MB and %.2f MB (MB/s; ratio = render_md / other)\n",
+                one.size() / kMB, ten.size() / kMB);
     std::printf("%-24s %10s %10s %10s %10s\n", "renderer", "1x MB/s", "10x MB/s", "ratio 1x", "ratio 10x");
     for (const Row& r : rows) {
         std::printf("%-24s %10.1f %10.1f", r.name, r.mbs[0], r.mbs[1]);

@@ -42,13 +42,17 @@ inline std::string nested_brackets(std::size_t size) {
     return std::string(size / 2, '[') + "a" + std::string(size / 2, ']');
 }
 
-inline std::string deep_quotes(std::size_t size) { return std::string(size, '>') + " a\n"; }
+inline std::string deep_quotes(std::size_t size) {
+    return std::string(size, '>') + " a\n";
+}
 inline std::string deep_quote_lines(std::size_t size) {
     std::string s;
     for (std::size_t k = 1; s.size() < size; ++k) s += std::string(k % 10000, '>') + " a\n";
     return s;
 }
-inline std::string deep_lists(std::size_t size) { return repeat("- ", size) + "a\n"; }
+inline std::string deep_lists(std::size_t size) {
+    return repeat("- ", size) + "a\n";
+}
 inline std::string deep_list_lines(std::size_t size) {
     std::string s;
     for (std::size_t k = 0; s.size() < size; ++k) s += std::string(2 * (k % 2000), ' ') + "- a\n";
@@ -69,7 +73,8 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"table-pipeless-lines", [](std::size_t n) { return repeat("x\n", n) + "|-|\n"; }},
         {"autolink-www-underscore", [](std::size_t n) { return repeat("www.a_", n); }},
         {"autolink-parens", [](std::size_t n) { return repeat(")", n, "www.a.b"); }},
-        {"autolink-long-line", [](std::size_t n) { return repeat("see http://a.b/c_(d) and www.x.y/z, ", n); }},
+        {"autolink-long-line",
+         [](std::size_t n) { return repeat("see http://a.b/c_(d) and www.x.y/z, ", n); }},
         {"email-runs", [](std::size_t n) { return repeat("a@b.c ", n); }},
         {"email-at-runs", [](std::size_t n) { return repeat("x@", n); }},
         {"unclosed-emphasis", [](std::size_t n) { return repeat("*a ", n); }},

@@ -8,8 +8,8 @@
 #include "host/application.h"
 #include "host/gtk/assets.h"
 #include "host/gtk/byte_channel.h"
-#include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
+#include "host/gtk/guard.h"
 #include "host/gtk/sandbox.h"
 #include "host/gtk/trace.h"
 #include "host/gtk/window.h"
@@ -21,7 +21,6 @@ namespace {
 using gtk::guarded;
 using gtk::log_line;
 
-constexpr const char* kDataFolder = "tallowenmd";
 constexpr const char* kStateFile = ".window-state.json";
 constexpr const char* kThemeFile = ".page-theme";
 
@@ -36,14 +35,14 @@ struct Run {
     bool main_given_to_automation = false;
 };
 
-std::string in_folder(const char* base) {
-    return (std::filesystem::path(base) / kDataFolder).string();
+std::string in_folder(const char* base, const std::string& program) {
+    return (std::filesystem::path(base) / program).string();
 }
 
 // local storage persists across runs only with explicit data folders.
-WebKitWebContext* make_context() {
-    const std::string data = in_folder(g_get_user_data_dir());
-    const std::string cache = in_folder(g_get_user_cache_dir());
+WebKitWebContext* make_context(const std::string& program) {
+    const std::string data = in_folder(g_get_user_data_dir(), program);
+    const std::string cache = in_folder(g_get_user_cache_dir(), program);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
@@ -58,31 +57,34 @@ WebKitWebContext* make_context() {
 }
 
 GtkWidget* automation_view(WebKitAutomationSession*, gpointer data) {
-    return guarded("automation", [&]() -> GtkWidget* {
-        auto& run = *static_cast<Run*>(data);
-        // The session's first browsing context is the main window itself, so
-        // a test drives the real page; further ones get windows of their own.
-        if (!run.main_given_to_automation) {
-            if (auto main = run.host->gtk_window("main")) {
-                run.main_given_to_automation = true;
-                return GTK_WIDGET(main->view());
+    return guarded(
+        "automation",
+        [&]() -> GtkWidget* {
+            auto& run = *static_cast<Run*>(data);
+            // The session's first browsing context is the main window itself, so
+            // a test drives the real page; further ones get windows of their own.
+            if (!run.main_given_to_automation) {
+                if (auto main = run.host->gtk_window(run.spec.main_label)) {
+                    run.main_given_to_automation = true;
+                    return GTK_WIDGET(main->view());
+                }
             }
-        }
-        if (!run.spec.automation_window) return nullptr;
-        auto created = run.host->create_window(run.spec.automation_window());
-        if (!created) {
-            log_line("automation", created.error());
-            return nullptr;
-        }
-        auto window = run.host->gtk_window(created.value()->label());
-        return window ? GTK_WIDGET(window->view()) : nullptr;
-    }, static_cast<GtkWidget*>(nullptr));
+            if (!run.spec.automation_window) return nullptr;
+            auto created = run.host->create_window(run.spec.automation_window());
+            if (!created) {
+                log_line("automation", created.error());
+                return nullptr;
+            }
+            auto window = run.host->gtk_window(created.value()->label());
+            return window ? GTK_WIDGET(window->view()) : nullptr;
+        },
+        static_cast<GtkWidget*>(nullptr));
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     guarded("automation", [&] {
         WebKitApplicationInfo* info = webkit_application_info_new();
-        webkit_application_info_set_name(info, "tallowenmd");
+        webkit_application_info_set_name(info, static_cast<Run*>(data)->spec.program_name.c_str());
         webkit_automation_session_set_application_info(session, info);
         webkit_application_info_unref(info);
         g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), data);
@@ -93,9 +95,9 @@ void on_startup(GApplication*, gpointer data) {
     guarded("app", [&] {
         auto& run = *static_cast<Run*>(data);
         gtk::register_embedded_assets();
-        run.context = make_context();
-        run.host = std::make_unique<gtk::GtkHost>(run.app, run.context, run.spec.on_command, run.spec.automation,
-                                                  *run.states, *run.theme);
+        run.context = make_context(run.spec.program_name);
+        run.host = std::make_unique<gtk::GtkHost>(run.app, run.context, run.spec.on_command,
+                                                  run.spec.automation, *run.states, *run.theme);
         gtk::register_app_scheme(run.context, run.host->bytes());
         gtk::trace("web context ready");
         if (run.spec.automation) {
@@ -149,12 +151,17 @@ int run_application(int argc, char** argv, AppSpec spec) {
         return 101;
     }
     gtk::trace("gtk ready");
+    if (spec.program_name.empty() || spec.main_label.empty()) {
+        log_line("app", "building the application failed: the start-up spec names no program or main window");
+        return 101;
+    }
     Run run;
     run.spec = std::move(spec);
-    run.states = std::make_unique<WindowStateStore>(std::filesystem::path(g_get_user_config_dir()) / kDataFolder /
-                                                    kStateFile);
+    const std::filesystem::path config =
+        std::filesystem::path(g_get_user_config_dir()) / run.spec.program_name;
+    run.states = std::make_unique<WindowStateStore>(config / kStateFile);
     run.states->load();
-    run.theme = std::make_unique<ThemeMemory>(std::filesystem::path(g_get_user_config_dir()) / kDataFolder / kThemeFile);
+    run.theme = std::make_unique<ThemeMemory>(config / kThemeFile);
     run.theme->load();
 
     auto flags = G_APPLICATION_HANDLES_COMMAND_LINE;
@@ -166,14 +173,16 @@ int run_application(int argc, char** argv, AppSpec spec) {
 
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(run.app), nullptr, &error)) {
-        log_line("app", std::string("building the application failed: ") + (error ? error->message : "unknown"));
+        log_line("app",
+                 std::string("building the application failed: ") + (error ? error->message : "unknown"));
         g_clear_error(&error);
         g_object_unref(run.app);
         return 101;
     }
     const bool remote = g_application_get_is_remote(G_APPLICATION(run.app));
     if (!remote && !run.spec.automation && !g_application_get_dbus_connection(G_APPLICATION(run.app)))
-        log_line("single-instance", "no session bus: running as an own instance, later launches start their own");
+        log_line("single-instance",
+                 "no session bus: running as an own instance, later launches start their own");
     if (!remote && !run.host) {
         log_line("app", "building the application failed: the host did not start");
         g_object_unref(run.app);

@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
-// The resource bundle, placed in the executable by assets_blob.S.
+// The resource bundle, placed in the executable by the page_assets.S that
+// host/CMakeLists.txt generates.
 extern "C" const unsigned char tl_page_assets_begin[];
 extern "C" const unsigned char tl_page_assets_end[];
 
@@ -22,7 +23,8 @@ bool safe_relative(std::string_view path) {
         if (end == std::string_view::npos) end = path.size();
         std::string_view seg = path.substr(start, end - start);
         if (seg.empty() || seg == "." || seg == "..") return false;
-        if (seg.find('\\') != std::string_view::npos || seg.find('\0') != std::string_view::npos) return false;
+        if (seg.find('\\') != std::string_view::npos || seg.find('\0') != std::string_view::npos)
+            return false;
         start = end + 1;
     }
     return true;
@@ -41,7 +43,9 @@ GBytes* load_from_folder(const char* folder, std::string_view path) {
 
 }  // namespace
 
-bool is_own_origin(const char* uri) { return uri && std::string_view(uri).starts_with(kOrigin); }
+bool is_own_origin(const char* uri) {
+    return uri && std::string_view(uri).starts_with(kOrigin);
+}
 
 void register_embedded_assets() {
     static bool done = false;
@@ -70,7 +74,8 @@ GBytes* load_asset(std::string_view path) {
 }
 
 std::string bridge_script(std::string_view key) {
-    GBytes* bytes = g_resources_lookup_data("/md/tallowen/host/bridge.js", G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    GBytes* bytes =
+        g_resources_lookup_data("/md/tallowen/host/bridge.js", G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
     if (!bytes) throw std::runtime_error("bridge script missing from the embedded assets");
     gsize len = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &len));

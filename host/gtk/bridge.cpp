@@ -4,8 +4,8 @@
 
 #include "host/gtk/assets.h"
 #include "host/gtk/byte_channel.h"
-#include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
+#include "host/gtk/guard.h"
 #include "host/gtk/host_ops.h"
 #include "host/gtk/random_token.h"
 #include "host/gtk/reply.h"
@@ -53,8 +53,10 @@ bool args_json(JSCValue* message, std::string& out) {
     bool ok = true;
     if (v && !jsc_value_is_undefined(v) && !jsc_value_is_null(v)) {
         gchar* text = jsc_value_to_json(v, 0);
-        if (text) out = text;
-        else ok = false;
+        if (text)
+            out = text;
+        else
+            ok = false;
         g_free(text);
     }
     if (v) g_object_unref(v);
@@ -63,11 +65,14 @@ bool args_json(JSCValue* message, std::string& out) {
 
 void answer_command(GtkHostWindow& window, const std::string& name, const std::string& args, bool direct,
                     Reply& reply) {
-    const commands::Answer answer = window.host().commands()(name, args, commands::CallContext{window.label()});
+    const commands::Answer answer =
+        window.host().commands()(name, args, commands::CallContext{window.label()});
     switch (answer.kind) {
         case commands::Answer::Kind::Ok:
-            if (answer.bytes) answer_bytes(window, answer, direct, reply);
-            else reply.json(answer.json);
+            if (answer.bytes)
+                answer_bytes(window, answer, direct, reply);
+            else
+                reply.json(answer.json);
             return;
         case commands::Answer::Kind::Error:
         case commands::Answer::Kind::Rejected:
@@ -76,7 +81,8 @@ void answer_command(GtkHostWindow& window, const std::string& name, const std::s
     }
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* raw, gpointer data) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* raw,
+                    gpointer data) {
     Reply reply(raw, jsc_value_get_context(message));
     auto& window = *static_cast<GtkHostWindow*>(data);
     try {
@@ -95,9 +101,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         std::string args;
         if (!args_json(message, args)) return reply.error("the arguments are not JSON"), TRUE;
 
-        if (kind == "command") answer_command(window, name, args, true_property(message, "direct"), reply);
-        else if (kind == "op") run_host_op(window, name, args, std::move(reply));
-        else reply.error("unknown kind of call: " + kind);
+        if (kind == "command")
+            answer_command(window, name, args, true_property(message, "direct"), reply);
+        else if (kind == "op")
+            run_host_op(window, name, args, std::move(reply));
+        else
+            reply.error("unknown kind of call: " + kind);
     } catch (const std::exception& e) {
         log_line("bridge", e.what());
         reply.error(std::string("internal error: ") + e.what());

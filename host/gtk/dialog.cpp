@@ -44,8 +44,8 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) {
 }  // namespace
 
 void open_markdown_dialog(GtkHostWindow& parent, Reply reply) {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, parent.toplevel(), GTK_FILE_CHOOSER_ACTION_OPEN,
-                                                               nullptr, nullptr);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        nullptr, parent.toplevel(), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, "Markdown");
     for (const char* ext : {"md", "markdown", "mdown", "txt"})

@@ -11,7 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-GdkAtom uri_list() { return gdk_atom_intern_static_string("text/uri-list"); }
+GdkAtom uri_list() {
+    return gdk_atom_intern_static_string("text/uri-list");
+}
 
 // Only drags that carry files are ours; text dragged inside the page stays
 // with the webview.
@@ -55,28 +57,31 @@ void finish_drop(GtkHostWindow& window) {
 }
 
 gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
-    return guarded("drop", [&]() -> gboolean {
-        auto& window = *static_cast<GtkHostWindow*>(data);
-        if (!carries_files(context)) return FALSE;
-        DropTracking& d = window.drop();
-        cancel_drag_drop(d);
-        d.x = x;
-        d.y = y;
-        d.time = time;
-        if (!d.active) {
-            d.active = true;
-            d.paths.clear();
-            if (!d.data_requested) {
-                d.data_requested = true;
-                gtk_drag_get_data(widget, context, uri_list(), time);
+    return guarded(
+        "drop",
+        [&]() -> gboolean {
+            auto& window = *static_cast<GtkHostWindow*>(data);
+            if (!carries_files(context)) return FALSE;
+            DropTracking& d = window.drop();
+            cancel_drag_drop(d);
+            d.x = x;
+            d.y = y;
+            d.time = time;
+            if (!d.active) {
+                d.active = true;
+                d.paths.clear();
+                if (!d.data_requested) {
+                    d.data_requested = true;
+                    gtk_drag_get_data(widget, context, uri_list(), time);
+                }
+                notify(window, "enter", true);
+            } else {
+                notify(window, "over", false);
             }
-            notify(window, "enter", true);
-        } else {
-            notify(window, "over", false);
-        }
-        gdk_drag_status(context, GDK_ACTION_COPY, time);
-        return TRUE;
-    }, FALSE);
+            gdk_drag_status(context, GDK_ACTION_COPY, time);
+            return TRUE;
+        },
+        FALSE);
 }
 
 void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
@@ -129,28 +134,31 @@ void on_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
 }
 
 gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
-    return guarded("drop", [&]() -> gboolean {
-        auto& window = *static_cast<GtkHostWindow*>(data);
-        DropTracking& d = window.drop();
-        if (!d.active && !carries_files(context)) return FALSE;
-        cancel_drag_drop(d);
-        d.active = true;
-        d.x = x;
-        d.y = y;
-        // Answering TRUE, and finishing the drag ourselves, is what keeps the
-        // webview from navigating to the dropped file.
-        if (d.data_arrived) {
-            gtk_drag_finish(context, TRUE, FALSE, time);
-            finish_drop(window);
-        } else {
-            d.drop_waiting = true;
-            if (!d.data_requested) {
-                d.data_requested = true;
-                gtk_drag_get_data(widget, context, uri_list(), time);
+    return guarded(
+        "drop",
+        [&]() -> gboolean {
+            auto& window = *static_cast<GtkHostWindow*>(data);
+            DropTracking& d = window.drop();
+            if (!d.active && !carries_files(context)) return FALSE;
+            cancel_drag_drop(d);
+            d.active = true;
+            d.x = x;
+            d.y = y;
+            // Answering TRUE, and finishing the drag ourselves, is what keeps the
+            // webview from navigating to the dropped file.
+            if (d.data_arrived) {
+                gtk_drag_finish(context, TRUE, FALSE, time);
+                finish_drop(window);
+            } else {
+                d.drop_waiting = true;
+                if (!d.data_requested) {
+                    d.data_requested = true;
+                    gtk_drag_get_data(widget, context, uri_list(), time);
+                }
             }
-        }
-        return TRUE;
-    }, TRUE);
+            return TRUE;
+        },
+        TRUE);
 }
 
 }  // namespace

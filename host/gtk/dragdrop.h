@@ -14,12 +14,12 @@ class GtkHostWindow;
 
 // One window's drag in progress.
 struct DropTracking {
-    bool active = false;           // a file drag is over the window
-    bool drop_waiting = false;     // dropped before its data arrived
+    bool active = false;        // a file drag is over the window
+    bool drop_waiting = false;  // dropped before its data arrived
     bool data_requested = false;
     bool data_arrived = false;
     std::vector<std::string> paths;
-    guint pending_leave = 0;       // idle source of a leave that a drop may cancel
+    guint pending_leave = 0;  // idle source of a leave that a drop may cancel
     int x = 0;
     int y = 0;
     guint32 time = 0;

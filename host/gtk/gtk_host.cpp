@@ -13,7 +13,9 @@ gboolean run_work(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void free_work(gpointer data) { delete static_cast<Work*>(data); }
+void free_work(gpointer data) {
+    delete static_cast<Work*>(data);
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ GtkHost::GtkHost(GtkApplication* app, WebKitWebContext* context, CommandHandler 
 
 GtkHost::~GtkHost() = default;
 
-WindowPtr GtkHost::window(const std::string& label) { return gtk_window(label); }
+WindowPtr GtkHost::window(const std::string& label) {
+    return gtk_window(label);
+}
 
 std::shared_ptr<GtkHostWindow> GtkHost::gtk_window(const std::string& label) {
     auto it = windows_.find(label);
@@ -63,7 +67,8 @@ bool GtkHost::opens_dark() const {
     if (!settings) return false;
     gboolean prefer_dark = FALSE;
     gchar* name = nullptr;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name,
+                 nullptr);
     const bool dark_name = name && g_str_has_suffix(name, "-dark");
     g_free(name);
     return prefer_dark || dark_name;

@@ -17,8 +17,8 @@ inline void log_line(std::string_view tag, std::string_view text) {
 
 // Runs body; on an exception logs it under where and answers fallback.
 template <class F, class R = std::invoke_result_t<F>>
-    requires(!std::is_void_v<R>)
-R guarded(const char* where, F&& body, R fallback = R()) noexcept {
+requires(!std::is_void_v<R>) R guarded(const char* where, F&& body, R fallback = R())
+noexcept {
     try {
         return body();
     } catch (const std::exception& e) {
@@ -30,7 +30,7 @@ R guarded(const char* where, F&& body, R fallback = R()) noexcept {
 }
 
 template <class F>
-    requires std::is_void_v<std::invoke_result_t<F>>
+requires std::is_void_v<std::invoke_result_t<F>>
 void guarded(const char* where, F&& body) noexcept {
     try {
         body();

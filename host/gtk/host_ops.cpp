@@ -14,12 +14,18 @@ using nlohmann::json;
 using Op = void (*)(GtkHostWindow&, const json& args, Reply reply);
 
 void answer(Reply& reply, const Status& st) {
-    if (st) reply.json("null");
-    else reply.error(st.error());
+    if (st)
+        reply.json("null");
+    else
+        reply.error(st.error());
 }
 
-void op_show(GtkHostWindow& w, const json&, Reply reply) { answer(reply, w.show()); }
-void op_set_focus(GtkHostWindow& w, const json&, Reply reply) { answer(reply, w.set_focus()); }
+void op_show(GtkHostWindow& w, const json&, Reply reply) {
+    answer(reply, w.show());
+}
+void op_set_focus(GtkHostWindow& w, const json&, Reply reply) {
+    answer(reply, w.set_focus());
+}
 
 void op_set_title(GtkHostWindow& w, const json& args, Reply reply) {
     auto it = args.find("title");
@@ -34,15 +40,14 @@ void op_set_theme(GtkHostWindow& w, const json& args, Reply reply) {
     answer(reply, w.set_theme(it->get<std::string>()));
 }
 
-void op_open_dialog(GtkHostWindow& w, const json&, Reply reply) { open_markdown_dialog(w, std::move(reply)); }
+void op_open_dialog(GtkHostWindow& w, const json&, Reply reply) {
+    open_markdown_dialog(w, std::move(reply));
+}
 
 const std::map<std::string_view, Op>& ops() {
     static const std::map<std::string_view, Op> table{
-        {"show", op_show},
-        {"set_focus", op_set_focus},
-        {"set_title", op_set_title},
-        {"set_theme", op_set_theme},
-        {"open_dialog", op_open_dialog},
+        {"show", op_show},           {"set_focus", op_set_focus},     {"set_title", op_set_title},
+        {"set_theme", op_set_theme}, {"open_dialog", op_open_dialog},
     };
     return table;
 }

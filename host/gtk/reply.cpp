@@ -15,10 +15,18 @@ Reply::~Reply() {
     if (context_) g_object_unref(context_);
 }
 
-void Reply::json(const std::string& json_text) { send(true, "json", json_text); }
-void Reply::bytes(const std::string& url) { send(true, "bytes", url); }
-void Reply::direct(const std::string& token) { send(true, "direct", token); }
-void Reply::error(const std::string& message) { send(false, "error", message); }
+void Reply::json(const std::string& json_text) {
+    send(true, "json", json_text);
+}
+void Reply::bytes(const std::string& url) {
+    send(true, "bytes", url);
+}
+void Reply::direct(const std::string& token) {
+    send(true, "direct", token);
+}
+void Reply::error(const std::string& message) {
+    send(false, "error", message);
+}
 
 void Reply::send(bool ok, const char* key, const std::string& text) {
     if (!reply_) return;  // answered already: a call gets exactly one answer

@@ -50,9 +50,9 @@ void respond(WebKitURISchemeRequest* request, GBytes* body, const char* mime, bo
 // The bytes stay in their shared vector; the stream reads them in place.
 GBytes* wrap(std::shared_ptr<const commands::Bytes> bytes) {
     auto* keep = new std::shared_ptr<const commands::Bytes>(std::move(bytes));
-    return g_bytes_new_with_free_func((*keep)->data(), (*keep)->size(),
-                                      [](gpointer p) { delete static_cast<std::shared_ptr<const commands::Bytes>*>(p); },
-                                      keep);
+    return g_bytes_new_with_free_func(
+        (*keep)->data(), (*keep)->size(),
+        [](gpointer p) { delete static_cast<std::shared_ptr<const commands::Bytes>*>(p); }, keep);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {

@@ -15,7 +15,8 @@ inline bool tracing() {
 }
 
 inline void trace(const char* what) {
-    if (tracing()) std::fprintf(stderr, "[trace] %s %.1f\n", what, static_cast<double>(g_get_real_time()) / 1000.0);
+    if (tracing())
+        std::fprintf(stderr, "[trace] %s %.1f\n", what, static_cast<double>(g_get_real_time()) / 1000.0);
 }
 
 }  // namespace tl::host::gtk

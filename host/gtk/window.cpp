@@ -1,17 +1,17 @@
 #include "host/gtk/window.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "host/gtk/assets.h"
 #include "host/gtk/bridge.h"
 #include "host/gtk/dragdrop.h"
 #include "host/gtk/frame.h"
-#include "host/gtk/guard.h"
 #include "host/gtk/gtk_host.h"
+#include "host/gtk/guard.h"
 #include "host/gtk/page_policy.h"
 #include "host/gtk/random_token.h"
 #include "host/gtk/trace.h"
+#include "services/commands/json_string.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -20,30 +20,20 @@ namespace {
 int default_scale() {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-    if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
     return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
 }
 
-// Whether a stored frame rectangle still overlaps a connected monitor; a
-// position on a monitor that is gone would put the window out of reach.
-bool on_some_monitor(const WindowState& s) {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return false;
-    GdkRectangle want{s.x, s.y, static_cast<int>(s.width), static_cast<int>(s.height)};
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-        GdkRectangle area;
-        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
-        if (gdk_rectangle_intersect(&want, &area, nullptr)) return true;
-    }
-    return false;
+std::int32_t to_logical(std::int32_t v, int scale) {
+    return static_cast<std::int32_t>(std::floor(double(v) / scale));
 }
-
-std::int32_t to_logical(std::int32_t v, int scale) { return static_cast<std::int32_t>(std::floor(double(v) / scale)); }
 
 // The page shows these after "snap failed: " and "pin failed: ".
 constexpr const char* kCannotPlace =
     "this desktop (Wayland) places windows itself: a program can neither read nor set where its window is";
-constexpr const char* kCannotKeepAbove = "this desktop (Wayland) does not let a program keep its window above others";
+constexpr const char* kCannotKeepAbove =
+    "this desktop (Wayland) does not let a program keep its window above others";
 
 }  // namespace
 
@@ -101,9 +91,9 @@ void GtkHostWindow::build_view() {
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     }
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host_.context(), "user-content-manager",
-                                         content_, "settings", settings, "is-controlled-by-automation",
-                                         host_.automation() ? TRUE : FALSE, nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", host_.context(), "user-content-manager", content_, "settings",
+        settings, "is-controlled-by-automation", host_.automation() ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
 
     attach_bridge(*this);
@@ -128,11 +118,13 @@ void GtkHostWindow::build_window(const WindowConfig& config) {
 
     if (config.position) {
         const int s = default_scale();
-        gtk_window_move(GTK_WINDOW(window_), to_logical(config.position->x, s), to_logical(config.position->y, s));
+        gtk_window_move(GTK_WINDOW(window_), to_logical(config.position->x, s),
+                        to_logical(config.position->y, s));
     } else if (config.centered) {
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
     }
-    if (auto stored = host_.stored_state(label_)) restore(*stored, config);
+    if (auto stored = host_.stored_state(label_))
+        geometry_.restore(GTK_WINDOW(window_), *stored, config.centered);
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
@@ -146,29 +138,14 @@ void GtkHostWindow::build_window(const WindowConfig& config) {
     gtk_widget_realize(window_);
 }
 
-void GtkHostWindow::restore(const WindowState& s, const WindowConfig& config) {
-    gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(s.width), static_cast<int>(s.height));
-    if (on_some_monitor(s)) {
-        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
-        gtk_window_move(GTK_WINDOW(window_), s.x, s.y);
-    } else if (config.centered) {
-        gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
-    }
-    gtk_window_set_decorated(GTK_WINDOW(window_), s.decorations ? TRUE : FALSE);
-    if (s.maximized) gtk_window_maximize(GTK_WINDOW(window_));
-    if (s.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window_));
-    // The stored visibility is not applied here: the page reveals the window
-    // once its document is drawn, and the delayed show covers a page that
-    // never does. Showing it now would flash an empty page.
-    normal_ = s;
-}
-
 Status GtkHostWindow::check_open() const {
     if (closed_ || !window_) return Status::fail("the window is closed");
     return Status::ok();
 }
 
-int GtkHostWindow::scale() const { return std::max(1, gtk_widget_get_scale_factor(window_)); }
+int GtkHostWindow::scale() const {
+    return std::max(1, gtk_widget_get_scale_factor(window_));
+}
 
 Result<Point> GtkHostWindow::outer_position() const {
     if (auto st = check_open(); !st) return Result<Point>::fail(st.error());
@@ -194,7 +171,8 @@ Result<Size> GtkHostWindow::outer_size() const {
     if (!gtk_widget_get_window(window_)) return Result<Size>::fail("the window has no size yet");
     const GdkRectangle frame = visible_frame(window_);
     const int s = scale();
-    return Result<Size>::ok({static_cast<std::uint32_t>(frame.width * s), static_cast<std::uint32_t>(frame.height * s)});
+    return Result<Size>::ok(
+        {static_cast<std::uint32_t>(frame.width * s), static_cast<std::uint32_t>(frame.height * s)});
 }
 
 Result<double> GtkHostWindow::scale_factor() const {
@@ -284,8 +262,12 @@ Status GtkHostWindow::set_size_state(SizeState state) {
             if (fullscreen_) gtk_window_unfullscreen(w);
             if (maximized_) gtk_window_unmaximize(w);
             break;
-        case SizeState::Maximized: gtk_window_maximize(w); break;
-        case SizeState::Fullscreen: gtk_window_fullscreen(w); break;
+        case SizeState::Maximized:
+            gtk_window_maximize(w);
+            break;
+        case SizeState::Fullscreen:
+            gtk_window_fullscreen(w);
+            break;
     }
     return Status::ok();
 }
@@ -298,7 +280,8 @@ Status GtkHostWindow::set_title(const std::string& title) {
 
 Status GtkHostWindow::set_theme(const std::optional<std::string>& theme) {
     if (auto st = check_open(); !st) return st;
-    if (theme && *theme != "dark" && *theme != "light") return Status::fail("theme must be \"dark\" or \"light\"");
+    if (theme && *theme != "dark" && *theme != "light")
+        return Status::fail("theme must be \"dark\" or \"light\"");
     compat::set_theme_variant(window_, theme ? theme->c_str() : nullptr);
     if (theme) host_.theme_shown(*theme == "dark");
     return Status::ok();
@@ -306,23 +289,15 @@ Status GtkHostWindow::set_theme(const std::optional<std::string>& theme) {
 
 Status GtkHostWindow::emit(const std::string& event, const std::string& payload_json) {
     if (auto st = check_open(); !st) return st;
-    using nlohmann::json;
-    const auto replace = json::error_handler_t::replace;
-    const std::string script = "window.__HOST__&&window.__HOST__.__emit(" + json(event).dump(-1, ' ', false, replace) +
-                               "," + json(payload_json).dump(-1, ' ', false, replace) + ")";
+    const std::string script = "window.__HOST__&&window.__HOST__.__emit(" + commands::json_string(event) +
+                               "," + commands::json_string(payload_json) + ")";
     compat::run_script(view_, script.c_str());
     return Status::ok();
 }
 
 std::optional<WindowState> GtkHostWindow::state_to_store() const {
     if (!mapped_once_ || !window_) return std::nullopt;
-    WindowState s = normal_;
-    s.maximized = maximized_;
-    s.fullscreen = fullscreen_;
-    s.visible = gtk_widget_get_visible(window_);
-    s.decorations = gtk_window_get_decorated(GTK_WINDOW(window_));
-    if (s.width == 0 || s.height == 0) return std::nullopt;
-    return s;
+    return geometry_.to_store(GTK_WINDOW(window_), maximized_, fullscreen_);
 }
 
 void GtkHostWindow::detach() {
@@ -347,12 +322,8 @@ gboolean GtkHostWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer da
         int x = 0, y = 0, w = 0, h = 0;
         gtk_window_get_position(GTK_WINDOW(self->window_), &x, &y);
         gtk_window_get_size(GTK_WINDOW(self->window_), &w, &h);
-        if (!self->maximized_ && !self->fullscreen_ && self->mapped_once_) {
-            self->normal_.x = x;
-            self->normal_.y = y;
-            self->normal_.width = static_cast<std::uint32_t>(w);
-            self->normal_.height = static_cast<std::uint32_t>(h);
-        }
+        if (!self->maximized_ && !self->fullscreen_ && self->mapped_once_)
+            self->geometry_.normal_geometry(x, y, w, h);
         const GdkRectangle now{x, y, w, h};
         if (self->last_notified_ && gdk_rectangle_equal(&*self->last_notified_, &now)) return;
         self->last_notified_ = now;
@@ -379,8 +350,7 @@ void GtkHostWindow::on_map(GtkWidget*, gpointer data) {
         int x = 0, y = 0, w = 0, h = 0;
         gtk_window_get_position(GTK_WINDOW(self->window_), &x, &y);
         gtk_window_get_size(GTK_WINDOW(self->window_), &w, &h);
-        if (!self->maximized_ && !self->fullscreen_)
-            self->normal_ = {x, y, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+        if (!self->maximized_ && !self->fullscreen_) self->geometry_.normal_geometry(x, y, w, h);
     });
 }
 
@@ -397,15 +367,18 @@ void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
     if (event >= 0 && event < 4) trace(names[event]);
 }
 
-gboolean GtkHostWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+gboolean GtkHostWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                       gpointer data) {
     guarded("page", [&] {
         auto* self = static_cast<GtkHostWindow*>(data);
-        log_line("page", self->label_ + ": loading " + (uri ? uri : "") + " failed: " + (error ? error->message : ""));
+        log_line("page", self->label_ + ": loading " + (uri ? uri : "") +
+                             " failed: " + (error ? error->message : ""));
     });
     return FALSE;
 }
 
-void GtkHostWindow::on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+void GtkHostWindow::on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                     gpointer data) {
     guarded("page", [&] {
         auto* self = static_cast<GtkHostWindow*>(data);
         const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "ended";

@@ -11,6 +11,7 @@
 #include "host/gtk/compat.h"
 #include "host/gtk/dragdrop.h"
 #include "host/gtk/frame.h"
+#include "host/gtk/geometry_memory.h"
 #include "host/host.h"
 #include "host/window_state.h"
 
@@ -66,7 +67,6 @@ public:
 private:
     void build_view();
     void build_window(const WindowConfig& config);
-    void restore(const WindowState& state, const WindowConfig& config);
     Status check_open() const;
     int scale() const;
 
@@ -94,7 +94,7 @@ private:
     bool mapped_once_ = false;
     bool maximized_ = false;
     bool fullscreen_ = false;
-    WindowState normal_;  // position and size outside maximized and full screen
+    GeometryMemory geometry_;
     std::optional<GdkRectangle> last_notified_;
     // Moves and resizes of the mapped window, sent together (see frame.h).
     PendingPlacement placing_;

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "services/commands/command_table.h"
 #include "services/commands/huge_pages.h"
+#include "services/commands/json_string.h"
 #include "services/commands/path_text.h"
 
 namespace tl::commands {
@@ -60,12 +59,6 @@ std::string bytes_to_json(const Bytes& bytes) {
     return out;
 }
 
-// Messages may hold a path with invalid UTF-8; those bytes become U+FFFD
-// rather than failing the whole answer.
-std::string string_to_json(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 Answer Answer::ok_json(std::string json_text) {
@@ -76,7 +69,7 @@ Answer Answer::ok_json(std::string json_text) {
 }
 
 Answer Answer::ok_string(const std::string& text) {
-    return ok_json(string_to_json(text));
+    return ok_json(json_string(text));
 }
 
 Answer Answer::ok_path(std::string_view path) {
@@ -106,7 +99,7 @@ Answer Answer::rejected(std::string msg) {
 
 std::string Answer::to_json() const {
     if (kind != Kind::Ok) {
-        return string_to_json(message);
+        return json_string(message);
     }
     if (bytes) {
         return bytes_to_json(*bytes);

@@ -2,10 +2,6 @@
 
 #include <array>
 
-#include <gio/gio.h>
-
-#include "services/commands/system_error.h"
-
 namespace tl::links {
 
 namespace {
@@ -21,17 +17,6 @@ bool is_allowed_external_url(std::string_view url) {
         }
     }
     return false;
-}
-
-std::optional<std::string> launch_with_desktop_default(const std::string& uri) {
-    GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-        return std::nullopt;
-    }
-    std::string text = commands::os_error_text(error != nullptr ? error->message : "launch failed",
-                                               error != nullptr ? error->code : 0);
-    g_clear_error(&error);
-    return text;
 }
 
 commands::Answer open_external(const std::string& url, const UriLauncher& launch) {

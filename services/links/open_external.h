@@ -12,14 +12,13 @@
 namespace tl::links {
 
 // Hands an address to the desktop; nullopt on success, else the error text.
+// The platform layer supplies it (host/application.h), so this library calls
+// no platform itself.
 using UriLauncher = std::function<std::optional<std::string>(const std::string& uri)>;
 
 // "http://", "https://" or "mailto:" at the very start, byte for byte and
 // case-sensitively; nothing after the prefix is looked at.
 bool is_allowed_external_url(std::string_view url);
-
-// The desktop's default application for the address's scheme, through GIO.
-std::optional<std::string> launch_with_desktop_default(const std::string& uri);
 
 // null after handing the address over; the refusal or the launcher's error
 // text otherwise. A refused address never reaches the launcher.

@@ -2,11 +2,9 @@
 
 #include "services/render/alert_marker.h"
 #include "services/render/cmark_handles.h"
-#include "services/render/html_escape.h"
-#include "services/render/node_kinds.h"
-#include "services/render/url_policy.h"
+#include "services/render/html_out.h"
+#include "services/render/parser_config.h"
 
-#include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm/node.h>
 
 #include <string_view>
@@ -21,7 +19,7 @@ std::string_view literal_of(const cmark_chunk& chunk) {
 
 class Writer {
 public:
-    Writer(std::string& out) : out_(out), kinds_(node_kinds()) {}
+    explicit Writer(std::string& out) : out_(out) {}
 
     void write(cmark_node* root) {
         IterPtr iter(cmark_iter_new(root));
@@ -41,15 +39,10 @@ public:
     }
 
 private:
-    void cr() {
-        if (!out_.empty() && out_.back() != '\n') out_.push_back('\n');
-    }
-    void put(std::string_view s) { out_.append(s); }
-    void text(std::string_view s) { append_escaped(out_, s); }
-
-    void url(std::string_view u) {
-        if (!is_unsafe_url(u)) append_url(out_, u);
-    }
+    void cr() { out_.cr(); }
+    void put(std::string_view s) { out_.put(s); }
+    void text(std::string_view s) { out_.text(s); }
+    void url(std::string_view u) { out_.url(u); }
 
     // Inside an image only the text counts: it becomes the alt attribute.
     void write_plain(cmark_node* node) {
@@ -106,66 +99,84 @@ private:
         const cmark_node_type type = static_cast<cmark_node_type>(node->type);
         // Whether or not the iterator visits a leaf twice, it is written once.
         if (!entering && is_leaf(type)) return;
+        if (write_extension_node(out_, node, entering)) return;
         switch (type) {
             case CMARK_NODE_DOCUMENT:
                 if (!entering && footnotes_open_) put("</ol>\n</section>\n");
                 return;
-            case CMARK_NODE_BLOCK_QUOTE: write_block_quote(node, entering); return;
-            case CMARK_NODE_LIST: write_list(node, entering); return;
-            case CMARK_NODE_ITEM: write_item(node, entering); return;
+            case CMARK_NODE_BLOCK_QUOTE:
+                write_block_quote(node, entering);
+                return;
+            case CMARK_NODE_LIST:
+                write_list(node, entering);
+                return;
+            case CMARK_NODE_ITEM:
+                write_item(entering);
+                return;
             case CMARK_NODE_HEADING: {
                 const char level = static_cast<char>('0' + node->as.heading.level);
                 if (entering) cr();
                 put(entering ? "<h" : "</h");
-                out_.push_back(level);
+                out_.put(level);
                 put(entering ? ">" : ">\n");
                 return;
             }
-            case CMARK_NODE_CODE_BLOCK: write_code_block(node); return;
-            case CMARK_NODE_HTML_BLOCK: write_html_block(node); return;
+            case CMARK_NODE_CODE_BLOCK:
+                write_code_block(node);
+                return;
+            case CMARK_NODE_HTML_BLOCK:
+                write_html_block(node);
+                return;
             case CMARK_NODE_THEMATIC_BREAK:
                 cr();
                 put("<hr />\n");
                 return;
-            case CMARK_NODE_PARAGRAPH: write_paragraph(node, entering); return;
-            case CMARK_NODE_FOOTNOTE_DEFINITION: write_footnote_definition(node, entering); return;
-            case CMARK_NODE_TEXT: text(literal_of(node->as.literal)); return;
-            case CMARK_NODE_SOFTBREAK: put("\n"); return;
-            case CMARK_NODE_LINEBREAK: put("<br />\n"); return;
+            case CMARK_NODE_PARAGRAPH:
+                write_paragraph(node, entering);
+                return;
+            case CMARK_NODE_FOOTNOTE_DEFINITION:
+                write_footnote_definition(node, entering);
+                return;
+            case CMARK_NODE_TEXT:
+                text(literal_of(node->as.literal));
+                return;
+            case CMARK_NODE_SOFTBREAK:
+                put("\n");
+                return;
+            case CMARK_NODE_LINEBREAK:
+                put("<br />\n");
+                return;
             case CMARK_NODE_CODE:
                 put("<code>");
                 text(literal_of(node->as.literal));
                 put("</code>");
                 return;
-            case CMARK_NODE_HTML_INLINE: text(literal_of(node->as.literal)); return;
-            case CMARK_NODE_EMPH: put(entering ? "<em>" : "</em>"); return;
-            case CMARK_NODE_STRONG: put(entering ? "<strong>" : "</strong>"); return;
-            case CMARK_NODE_LINK: write_link(node, entering); return;
+            case CMARK_NODE_HTML_INLINE:
+                text(literal_of(node->as.literal));
+                return;
+            case CMARK_NODE_EMPH:
+                put(entering ? "<em>" : "</em>");
+                return;
+            case CMARK_NODE_STRONG:
+                put(entering ? "<strong>" : "</strong>");
+                return;
+            case CMARK_NODE_LINK:
+                write_link(node, entering);
+                return;
             case CMARK_NODE_IMAGE:
                 put("<img src=\"");
                 url(literal_of(node->as.link.url));
                 put("\" alt=\"");
                 plain_ = node;
                 return;
-            case CMARK_NODE_FOOTNOTE_REFERENCE: write_footnote_reference(node); return;
-            default: break;
+            case CMARK_NODE_FOOTNOTE_REFERENCE:
+                write_footnote_reference(node);
+                return;
+            // Anything else (custom nodes never come from parsing) writes
+            // only its children.
+            default:
+                return;
         }
-        if (type == CMARK_NODE_STRIKETHROUGH) {
-            put(entering ? "<del>" : "</del>");
-        } else if (type == kinds_.superscript) {
-            put(entering ? "<sup>" : "</sup>");
-        } else if (type == CMARK_NODE_TABLE || type == CMARK_NODE_TABLE_ROW || type == CMARK_NODE_TABLE_CELL) {
-            write_table_part(node, entering);
-        } else if (type == kinds_.description_list) {
-            cr();
-            put(entering ? "<dl>\n" : "</dl>\n");
-        } else if (type == kinds_.description_term) {
-            put(entering ? "<dt>" : "</dt>\n");
-        } else if (type == kinds_.description_details) {
-            put(entering ? "<dd>" : "</dd>\n");
-        }
-        // Anything else (custom nodes never come from parsing) writes only
-        // its children.
     }
 
     // An alert is written as a div of its kind with a title paragraph in
@@ -186,7 +197,7 @@ private:
         put("<div class=\"alert alert-");
         put(kind);
         put("\">\n<p class=\"alert-title\">");
-        out_.push_back(static_cast<char>(kind[0] - 'a' + 'A'));
+        out_.put(static_cast<char>(kind[0] - 'a' + 'A'));
         put(kind.substr(1));
         put("</p>\n");
     }
@@ -209,18 +220,13 @@ private:
         }
     }
 
-    void write_item(cmark_node* node, bool entering) {
+    void write_item(bool entering) {
         if (!entering) {
             put("</li>\n");
             return;
         }
         cr();
         put("<li>");
-        if (node->extension == kinds_.tasklist) {
-            put(cmark_gfm_extensions_get_tasklist_item_checked(node)
-                    ? "<input type=\"checkbox\" checked=\"\" disabled=\"\" /> "
-                    : "<input type=\"checkbox\" disabled=\"\" /> ");
-        }
     }
 
     void write_code_block(cmark_node* node) {
@@ -288,7 +294,7 @@ private:
     // another letter case still meets its definition.
     void label_href(std::string_view prefix, cmark_node* definition) {
         put(prefix);
-        append_url(out_, literal_of(definition->as.literal));
+        out_.url_part(literal_of(definition->as.literal));
     }
     void label_id(std::string_view prefix, cmark_node* definition) {
         put(prefix);
@@ -342,69 +348,17 @@ private:
         put("</li>\n");
     }
 
-    void write_table_part(cmark_node* node, bool entering) {
-        const cmark_node_type type = static_cast<cmark_node_type>(node->type);
-        if (type == CMARK_NODE_TABLE) {
-            cr();
-            if (entering) {
-                put("<table>\n");
-                in_body_ = false;
-            } else {
-                if (in_body_) put("</tbody>\n");
-                put("</table>\n");
-            }
-        } else if (type == CMARK_NODE_TABLE_ROW) {
-            const bool header = cmark_gfm_extensions_get_table_row_is_header(node);
-            if (entering) {
-                if (header) {
-                    put("<thead>\n");
-                } else if (!in_body_) {
-                    put("<tbody>\n");
-                    in_body_ = true;
-                }
-                put("<tr>\n");
-                column_ = 0;
-            } else {
-                put("</tr>\n");
-                if (header) put("</thead>\n");
-            }
-        } else {
-            const bool header = cmark_gfm_extensions_get_table_row_is_header(node->parent);
-            if (entering) {
-                put(header ? "<th" : "<td");
-                write_alignment(node->parent->parent);
-                put(">");
-            } else {
-                put(header ? "</th>\n" : "</td>\n");
-                ++column_;
-            }
-        }
-    }
-
-    void write_alignment(cmark_node* table) {
-        const uint16_t columns = cmark_gfm_extensions_get_table_columns(table);
-        const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(table);
-        if (!alignments || column_ >= columns) return;
-        switch (alignments[column_]) {
-            case 'l': put(" align=\"left\""); break;
-            case 'c': put(" align=\"center\""); break;
-            case 'r': put(" align=\"right\""); break;
-            default: break;
-        }
-    }
-
-    std::string& out_;
-    const NodeKinds& kinds_;
+    HtmlOut out_;
     cmark_node* plain_ = nullptr;  // the image whose alt text is being written
     bool footnotes_open_ = false;
     cmark_node* backref_written_ = nullptr;
-    bool in_body_ = false;
     std::vector<bool> alert_quotes_;  // per open block quote: written as an alert
-    std::size_t column_ = 0;
 };
 
 }  // namespace
 
-void write_html(cmark_node* root, std::string& out) { Writer(out).write(root); }
+void write_html(cmark_node* root, std::string& out) {
+    Writer(out).write(root);
+}
 
 }  // namespace tl::render

@@ -1,9 +1,9 @@
-// The one parser configuration: CommonMark with footnotes, cmark-gfm's table,
-// strikethrough and task list extensions, and our autolink, superscript and
-// description list extensions.
+// The one parser configuration: CommonMark with footnotes and the syntax
+// extensions listed in ext/rows.cpp.
 #pragma once
 
 #include "services/render/cmark_handles.h"
+#include "services/render/html_out.h"
 
 #include <mutex>
 #include <string_view>
@@ -19,7 +19,11 @@ int parser_options();
 // this lock; writing the HTML needs none.
 std::mutex& parse_mutex();
 
-// Parses text into a document tree. Extensions are registered on first use.
+// Parses text into a document tree. The extensions are made on first use.
 NodePtr parse_markdown(std::string_view text);
+
+// Writes a node that carries one of the extensions through that extension's
+// row; false when the node is the core writer's to write.
+bool write_extension_node(HtmlOut& out, cmark_node* node, bool entering);
 
 }  // namespace tl::render

@@ -26,7 +26,8 @@ std::string render_with_cmark_gfm(std::string_view text, ReferenceDialect dialec
     cmark_parser_feed(parser.get(), text.data(), text.size());
     const NodePtr document(cmark_parser_finish(parser.get()));
     std::unique_ptr<char, decltype(&std::free)> html(
-        cmark_render_html(document.get(), options, cmark_parser_get_syntax_extensions(parser.get())), &std::free);
+        cmark_render_html(document.get(), options, cmark_parser_get_syntax_extensions(parser.get())),
+        &std::free);
     return html ? std::string(html.get()) : std::string();
 }
 

@@ -38,10 +38,20 @@ bool looks_like_delimiter_row(const unsigned char* input, int len) {
     bool dash = false, pipe = false;
     for (int i = 0; i < len; ++i) {
         switch (input[i]) {
-            case '-': dash = true; break;
-            case '|': pipe = true; break;
-            case ':': case ' ': case '\t': case '\r': case '\n': break;
-            default: return false;
+            case '-':
+                dash = true;
+                break;
+            case '|':
+                pipe = true;
+                break;
+            case ':':
+            case ' ':
+            case '\t':
+            case '\r':
+            case '\n':
+                break;
+            default:
+                return false;
         }
     }
     return dash && pipe;
@@ -49,14 +59,15 @@ bool looks_like_delimiter_row(const unsigned char* input, int len) {
 
 int guarded_matches(cmark_syntax_extension* self, cmark_parser* parser, unsigned char* input, int len,
                     cmark_node* container) {
-    if (cmark_node_get_type(container) == CMARK_NODE_TABLE && padded_cells(container, input, len) > t_padding_left) {
+    if (cmark_node_get_type(container) == CMARK_NODE_TABLE &&
+        padded_cells(container, input, len) > t_padding_left) {
         return 0;
     }
     return g_matches(self, parser, input, len, container);
 }
 
-cmark_node* guarded_open(cmark_syntax_extension* self, int indented, cmark_parser* parser, cmark_node* container,
-                         unsigned char* input, int len) {
+cmark_node* guarded_open(cmark_syntax_extension* self, int indented, cmark_parser* parser,
+                         cmark_node* container, unsigned char* input, int len) {
     const cmark_node_type type = cmark_node_get_type(container);
     if (type == CMARK_NODE_PARAGRAPH && looks_like_delimiter_row(input, len)) {
         const auto tries = reinterpret_cast<std::intptr_t>(cmark_node_get_user_data(container));
@@ -83,6 +94,8 @@ TableBudgetScope::TableBudgetScope(std::size_t input_size) {
     t_padding_left = kPaddingAllowance + kPaddingPerInputByte * static_cast<std::int64_t>(input_size);
 }
 
-TableBudgetScope::~TableBudgetScope() { t_padding_left = kPaddingAllowance; }
+TableBudgetScope::~TableBudgetScope() {
+    t_padding_left = kPaddingAllowance;
+}
 
 }  // namespace tl::render

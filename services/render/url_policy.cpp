@@ -5,7 +5,9 @@
 namespace tl::render {
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The start of the URL as a browser reads it: C0 controls and spaces in front
 // dropped, tabs and line breaks anywhere dropped, letters lowered. Only as
@@ -22,14 +24,17 @@ std::string normalised_prefix(std::string_view url, std::size_t limit) {
     return prefix;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 }  // namespace
 
 bool is_unsafe_url(std::string_view url) {
     const std::string p = normalised_prefix(url, 16);
     if (starts_with(p, "data:")) {
-        for (std::string_view image : {"data:image/png", "data:image/gif", "data:image/jpeg", "data:image/webp"}) {
+        for (std::string_view image :
+             {"data:image/png", "data:image/gif", "data:image/jpeg", "data:image/webp"}) {
             if (starts_with(p, image)) return false;
         }
         return true;

@@ -30,8 +30,9 @@ const CommandTable& table() {
         });
         t.add("open_external", {{"url", ArgType::String}},
               [](const Args& a, const CallContext&) { return Answer::error("refused: " + a.str("url")); });
-        t.add("set_pin", {{"on", ArgType::Boolean}},
-              [](const Args& a, const CallContext&) { return Answer::ok_json(a.boolean("on") ? "true" : "false"); });
+        t.add("set_pin", {{"on", ArgType::Boolean}}, [](const Args& a, const CallContext&) {
+            return Answer::ok_json(a.boolean("on") ? "true" : "false");
+        });
         t.add("mark_opened", {}, [](const Args&, const CallContext&) { return Answer::ok_json("null"); });
         return t;
     }();

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string html = tl::render::render_md(text);
     if (tl::render::render_md(text) != html) std::abort();
-    for (std::string_view tag : {"<script", "<iframe", "<style", "<svg", "<object", "<embed", "<form", "<base"}) {
+    for (std::string_view tag :
+         {"<script", "<iframe", "<style", "<svg", "<object", "<embed", "<form", "<base"}) {
         if (html.find(tag) != std::string::npos) std::abort();
     }
     return 0;

@@ -67,18 +67,34 @@ public:
     }
 
     Status set_outer_position(host::Point p) override {
-        return change("set_outer_position", [&] { position = p; }, true);
+        return change(
+            "set_outer_position", [&] { position = p; }, true);
     }
     Status set_inner_size(host::Size s) override {
-        return change("set_inner_size", [&] { inner = s; }, true);
+        return change(
+            "set_inner_size", [&] { inner = s; }, true);
     }
-    Status set_always_on_top(bool on) override { return change("set_always_on_top", [&] { above = on; }); }
-    Status show() override { return change("show", [&] { visible = true; }); }
-    Status set_focus() override { return change("set_focus", [&] { focused = true; }); }
-    Status unminimize() override { return change("unminimize", [] {}); }
-    Result<host::SizeState> size_state() const override { return query<host::SizeState>("size_state", state); }
-    Status set_size_state(host::SizeState s) override { return change("set_size_state", [&] { state = s; }); }
-    Status set_title(const std::string& t) override { return change("set_title", [&] { title = t; }); }
+    Status set_always_on_top(bool on) override {
+        return change("set_always_on_top", [&] { above = on; });
+    }
+    Status show() override {
+        return change("show", [&] { visible = true; });
+    }
+    Status set_focus() override {
+        return change("set_focus", [&] { focused = true; });
+    }
+    Status unminimize() override {
+        return change("unminimize", [] {});
+    }
+    Result<host::SizeState> size_state() const override {
+        return query<host::SizeState>("size_state", state);
+    }
+    Status set_size_state(host::SizeState s) override {
+        return change("set_size_state", [&] { state = s; });
+    }
+    Status set_title(const std::string& t) override {
+        return change("set_title", [&] { title = t; });
+    }
     Status emit(const std::string& event, const std::string& payload_json) override;
 
     void on_moved_or_resized(std::function<void()> listener) override { listener_ = std::move(listener); }
@@ -121,7 +137,7 @@ public:
     // Windows by label; a closed window is removed from the map.
     std::map<std::string, std::shared_ptr<FakeWindow>> windows;
     std::vector<EmittedEvent> events;
-    std::vector<host::WindowConfig> created;  // every create_window request, in order
+    std::vector<host::WindowConfig> created;    // every create_window request, in order
     std::optional<std::string> create_failure;  // when set, create_window fails with it
 
     std::shared_ptr<FakeWindow> add_window(const std::string& label) {
@@ -155,7 +171,9 @@ public:
         return Result<host::WindowPtr>::ok(w);
     }
 
-    void post(std::function<void()> work) override { post_delayed(std::chrono::milliseconds(0), std::move(work)); }
+    void post(std::function<void()> work) override {
+        post_delayed(std::chrono::milliseconds(0), std::move(work));
+    }
 
     void post_delayed(std::chrono::milliseconds delay, std::function<void()> work) override {
         queue_.push_back({now_ + delay.count(), seq_++, std::move(work)});

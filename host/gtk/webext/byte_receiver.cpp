@@ -48,7 +48,8 @@ gboolean on_user_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
     if (g_strcmp0(webkit_user_message_get_name(message), kMessage) != 0) return FALSE;
     GVariant* params = webkit_user_message_get_parameters(message);
     GUnixFDList* fds = webkit_user_message_get_fd_list(message);
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(s)")) || !fds || g_unix_fd_list_get_length(fds) != 1)
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(s)")) || !fds ||
+        g_unix_fd_list_get_length(fds) != 1)
         return TRUE;
     const char* token = nullptr;
     g_variant_get(params, "(&s)", &token);
@@ -76,7 +77,8 @@ JSCValue* take_bytes(const char* token, JSCContext* context) {
         JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, taken.size);
         gsize length = 0;
         auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(array, &length));
-        const bool filled = taken.size == 0 || (data && length == taken.size && read_all(taken.fd, data, taken.size));
+        const bool filled =
+            taken.size == 0 || (data && length == taken.size && read_all(taken.fd, data, taken.size));
         close(taken.fd);
         if (filled) return array;
         g_object_unref(array);
@@ -102,8 +104,8 @@ void on_window_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFrame* fr
     const char* uri = webkit_frame_get_uri(frame);
     if (!webkit_frame_is_main_frame(frame) || !uri || !g_str_has_prefix(uri, kOwnOrigin)) return;
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-    JSCValue* fn = jsc_value_new_function_variadic(context, kTakeName, G_CALLBACK(take_bytes_callback), nullptr,
-                                                   nullptr, JSC_TYPE_VALUE);
+    JSCValue* fn = jsc_value_new_function_variadic(context, kTakeName, G_CALLBACK(take_bytes_callback),
+                                                   nullptr, nullptr, JSC_TYPE_VALUE);
     JSCValue* global = jsc_context_get_global_object(context);
     jsc_value_object_define_property_data(global, kTakeName, JSC_VALUE_PROPERTY_CONFIGURABLE, fn);
     g_object_unref(global);
@@ -119,6 +121,6 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_cleared),
-                     nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                     G_CALLBACK(on_window_cleared), nullptr);
 }

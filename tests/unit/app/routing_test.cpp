@@ -27,7 +27,8 @@ protected:
     }
 
     Routing routing_with_watcher() {
-        return Routing(host, records, [this](host::WindowPtr w) { watched.push_back(w->label()); }, log);
+        return Routing(
+            host, records, [this](host::WindowPtr w) { watched.push_back(w->label()); }, log);
     }
 
     std::optional<std::string> take(const std::string& label) { return records.pending.take(label); }

@@ -58,11 +58,11 @@ TEST_F(PathTextTest, ValidTextStaysPlainAndOnlyStrayBytesAreMarked) {
     } cases[] = {
         {"/home/u/笔记 (1).md", "\"/home/u/笔记 (1).md\""},
         {"/a\"b\\c\n", "\"/a\\\"b\\\\c\\u000a\""},
-        {"/caf\xE9.md", "\"/caf\\udce9.md\""},                        // Latin-1
-        {"/\xE4\xB8.md", "\"/\\udce4\\udcb8.md\""},                   // cut short
-        {"/\xC0\xAF", "\"/\\udcc0\\udcaf\""},                         // overlong '/'
-        {"/\xED\xA0\x80", "\"/\\udced\\udca0\\udc80\""},              // a surrogate's encoding
-        {"/\xF0\x9F\x98\x80\xFF", "\"/\xF0\x9F\x98\x80\\udcff\""},   // emoji, then a stray byte
+        {"/caf\xE9.md", "\"/caf\\udce9.md\""},                      // Latin-1
+        {"/\xE4\xB8.md", "\"/\\udce4\\udcb8.md\""},                 // cut short
+        {"/\xC0\xAF", "\"/\\udcc0\\udcaf\""},                       // overlong '/'
+        {"/\xED\xA0\x80", "\"/\\udced\\udca0\\udc80\""},            // a surrogate's encoding
+        {"/\xF0\x9F\x98\x80\xFF", "\"/\xF0\x9F\x98\x80\\udcff\""},  // emoji, then a stray byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(path_to_json(c.path), c.json) << c.path;
@@ -75,10 +75,10 @@ TEST_F(PathTextTest, EscapesFromOtherWritersReadTheSame) {
         const char* args;
         std::string path;
     } cases[] = {
-        {R"({"path":"/caf\uDCE9.md"})", "/caf\xE9.md"},                   // upper-case hex
-        {R"({"path":"/\ud83d\ude00"})", "/\xF0\x9F\x98\x80"},             // a pair is a character
-        {R"({"path":"/a\\udce9"})", "/a\\udce9"},                         // an escaped backslash
-        {R"({"path":"/a\u0000b"})", std::string("/a\0b", 4)},             // NUL reaches the body
+        {R"({"path":"/caf\uDCE9.md"})", "/caf\xE9.md"},                  // upper-case hex
+        {R"({"path":"/\ud83d\ude00"})", "/\xF0\x9F\x98\x80"},            // a pair is a character
+        {R"({"path":"/a\\udce9"})", "/a\\udce9"},                        // an escaped backslash
+        {R"({"path":"/a\u0000b"})", std::string("/a\0b", 4)},            // NUL reaches the body
         {R"({"path":"\u0000x41\udc80"})", std::string("\0x41\x80", 5)},  // text that looks marked
     };
     for (const auto& c : cases) {

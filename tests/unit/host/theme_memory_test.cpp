@@ -19,7 +19,7 @@ TEST(ThemeMemory, ReadsOnlyTheTwoWords) {
         const char* text;
         std::optional<bool> dark;
     } cases[] = {
-        {"dark\n", true}, {"light\n", false}, {"  dark", true}, {"", std::nullopt},
+        {"dark\n", true},         {"light\n", false},          {"  dark", true},           {"", std::nullopt},
         {"Dark\n", std::nullopt}, {"darkish\n", std::nullopt}, {"\x00\xff", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -53,7 +53,8 @@ TEST(ThemeMemory, RememberedThemeIsReadByTheNextRunAndUnchangedIsNotRewritten) {
 
     // The same theme again leaves the file alone (a write would replace it
     // with a new one); a change replaces it.
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     EXPECT_EQ(next.remember(true), "");
     ASSERT_EQ(::stat(file.c_str(), &after), 0);

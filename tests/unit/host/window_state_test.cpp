@@ -47,7 +47,8 @@ TEST(WindowStateStore, RoundTripsEveryKindPerLabel) {
 }
 
 TEST(WindowStateStore, UnreadableFilesMeanNoStoredState) {
-    const char* cases[] = {"", "{", "null", "[1,2]", "{\"main\": 5}", "\xff\xfe garbage", "{\"main\": {\"x\": 1}}"};
+    const char* cases[] = {
+        "", "{", "null", "[1,2]", "{\"main\": 5}", "\xff\xfe garbage", "{\"main\": {\"x\": 1}}"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         test::TempDir dir;
@@ -83,7 +84,8 @@ TEST(WindowStateStore, BadEntriesAreSkippedOneByOne) {
 
 TEST(WindowStateStore, FailedWriteKeepsTheOldFile) {
     test::TempDir dir;
-    const std::string file = dir.write("state.json", R"({"main": {"x": 1, "y": 2, "width": 3, "height": 4}})");
+    const std::string file =
+        dir.write("state.json", R"({"main": {"x": 1, "y": 2, "width": 3, "height": 4}})");
     const std::string before = read_all(file);
     // A folder in the way of the temporary file makes the write fail, for
     // root too.

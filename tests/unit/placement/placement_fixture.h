@@ -20,7 +20,9 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 
-inline Geometry geometry_of(const FakeWindow& w) { return {w.position, w.inner}; }
+inline Geometry geometry_of(const FakeWindow& w) {
+    return {w.position, w.inner};
+}
 
 inline void PrintTo(const Geometry& g, std::ostream* os) {
     *os << "(" << g.position.x << "," << g.position.y << " " << g.inner.width << "x" << g.inner.height << ")";

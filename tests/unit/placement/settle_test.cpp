@@ -71,8 +71,8 @@ TEST_F(SettleTest, LeavingTheMaximizedStateAppliesTheHalfAgainWithTheRedrawnFram
 
 struct Nudge {
     const char* name;
-    int dx, dy;      // outer position change
-    int dw, dh;      // client size change
+    int dx, dy;  // outer position change
+    int dw, dh;  // client size change
     bool drops;
 };
 
@@ -110,17 +110,14 @@ TEST_P(SettleNudges, ToleratesThreePixelsAndDropsMore) {
     (void)other;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettleNudges,
-                         ::testing::Values(Nudge{"right_2", 2, 0, 0, 0, false},
-                                           Nudge{"down_3", 0, 3, 0, 0, false},
-                                           Nudge{"up_left_3", -3, -3, 0, 0, false},
-                                           Nudge{"wider_3_shorter_3", 0, 0, 3, -3, false},
-                                           Nudge{"right_4", 4, 0, 0, 0, true},
-                                           Nudge{"left_4", -4, 0, 0, 0, true},
-                                           Nudge{"down_4", 0, 4, 0, 0, true},
-                                           Nudge{"narrower_4", 0, 0, -4, 0, true},
-                                           Nudge{"taller_4", 0, 0, 0, 4, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettleNudges,
+    ::testing::Values(Nudge{"right_2", 2, 0, 0, 0, false}, Nudge{"down_3", 0, 3, 0, 0, false},
+                      Nudge{"up_left_3", -3, -3, 0, 0, false}, Nudge{"wider_3_shorter_3", 0, 0, 3, -3, false},
+                      Nudge{"right_4", 4, 0, 0, 0, true}, Nudge{"left_4", -4, 0, 0, 0, true},
+                      Nudge{"down_4", 0, 4, 0, 0, true}, Nudge{"narrower_4", 0, 0, -4, 0, true},
+                      Nudge{"taller_4", 0, 0, 0, 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettleTest, OnlyTheLatestEventsCheckDecides) {
     main->user_moves_to({1, 0});  // within tolerance

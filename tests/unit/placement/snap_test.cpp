@@ -142,16 +142,14 @@ TEST_P(SnapFailures, ReportTheHostTextAndRecordNoSnap) {
     EXPECT_FALSE(side_of("main"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, SnapFailures,
-                         ::testing::Values(SnapFailure{"outer_position", kStart},
-                                           SnapFailure{"inner_size", kStart},
-                                           SnapFailure{"scale_factor", kStart},
-                                           SnapFailure{"outer_size", kStart},
-                                           SnapFailure{"current_monitor", kStart},
-                                           SnapFailure{"set_outer_position", kStart},
-                                           // Moved, but not sized: no snap is recorded.
-                                           SnapFailure{"set_inner_size", {{0, 0}, {1100, 820}}}),
-                         [](const auto& info) { return std::string(info.param.operation); });
+INSTANTIATE_TEST_SUITE_P(
+    Operations, SnapFailures,
+    ::testing::Values(SnapFailure{"outer_position", kStart}, SnapFailure{"inner_size", kStart},
+                      SnapFailure{"scale_factor", kStart}, SnapFailure{"outer_size", kStart},
+                      SnapFailure{"current_monitor", kStart}, SnapFailure{"set_outer_position", kStart},
+                      // Moved, but not sized: no snap is recorded.
+                      SnapFailure{"set_inner_size", {{0, 0}, {1100, 820}}}),
+    [](const auto& info) { return std::string(info.param.operation); });
 
 TEST_F(PlacementTest, FailedSwitchOfSidesKeepsTheFirstSnap) {
     ASSERT_TRUE(snap_to(map, *main, "left"));

@@ -104,7 +104,9 @@ TEST(CommonMarkSpec, ExamplesPassExceptRawHtmlAndPinnedLibraryDepartures) {
             exempt["extended autolinks link bare addresses, as configured"].push_back(e.number);
         } else {
             ADD_FAILURE() << "example " << e.number << " (" << e.section << ")\n--- markdown\n"
-                          << e.markdown << "--- expected\n" << e.html << "--- got\n" << ours;
+                          << e.markdown << "--- expected\n"
+                          << e.html << "--- got\n"
+                          << ours;
         }
     }
     std::cout << "CommonMark examples: " << passed << " of " << examples.size() << " pass\n";

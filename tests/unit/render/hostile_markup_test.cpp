@@ -2,8 +2,8 @@
 // browser would run. The check reads the output as HTML (tags, attribute
 // names and decoded values) instead of comparing strings, so it holds for
 // any input, not just the fixture.
-#include "services/render/render_md.h"
 #include "render/fixture_files.h"
+#include "services/render/render_md.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@
 namespace {
 
 const std::set<std::string, std::less<>> kTags = {
-    "p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "ul", "ol", "li", "pre", "code", "em",
-    "strong", "del", "sup", "a", "img", "hr", "br", "table", "thead", "tbody", "tr", "th", "td",
-    "dl", "dt", "dd", "input", "section", "div"};
+    "p",     "h1",    "h2", "h3",     "h4",  "h5",  "h6", "blockquote", "ul",    "ol",      "li",
+    "pre",   "code",  "em", "strong", "del", "sup", "a",  "img",        "hr",    "br",      "table",
+    "thead", "tbody", "tr", "th",     "td",  "dl",  "dt", "dd",         "input", "section", "div"};
 const std::set<std::string, std::less<>> kAttributes = {
-    "href", "src", "alt", "title", "class", "id", "start", "align", "type", "checked", "disabled",
-    "data-footnotes", "data-math-style"};
+    "href", "src",     "alt",      "title",          "class",          "id", "start", "align",
+    "type", "checked", "disabled", "data-footnotes", "data-math-style"};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -151,9 +151,9 @@ TEST(HostileMarkup, SafeDestinationsSurvive) {
 
 TEST(HostileMarkup, CheckerCatchesWhatItLooksFor) {
     // The checker must fail on live markup, or the tests above prove nothing.
-    for (const char* live : {"<script>x</script>", "<a href=\"javascript:x\">a</a>", "<img src=\"x\" onerror=\"y\" />",
-                             "<a href=\"JaVaScRiPt&#x3a;x\">a</a>", "<a href=\" data:text/html,x\">a</a>",
-                             "<input type=\"text\" />"}) {
+    for (const char* live : {"<script>x</script>", "<a href=\"javascript:x\">a</a>",
+                             "<img src=\"x\" onerror=\"y\" />", "<a href=\"JaVaScRiPt&#x3a;x\">a</a>",
+                             "<a href=\" data:text/html,x\">a</a>", "<input type=\"text\" />"}) {
         EXPECT_FALSE(live_markup(live).empty()) << "checker accepted " << live;
     }
     EXPECT_TRUE(live_markup("<p><a href=\"https://e.com\" title=\"t\">x</a><br /></p>").empty());

@@ -40,7 +40,9 @@ struct KeptCase {
     std::vector<std::string> present;  // substrings the output must contain
 };
 
-void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string table(int columns) {
     const std::string header = "|" + repeat(" h |", columns), delimiter = "|" + repeat("---|", columns),
@@ -50,21 +52,34 @@ std::string table(int columns) {
 
 const KeptCase kCases[] = {
     {"code_span_after_pending_brackets", kIntervals + "then `a[0]` ends.", {"<code>a[0]</code> ends."}},
-    {"link_after_pending_brackets", kIntervals + "see [link](http://x) now.", {" see <a href=\"http://x\">link</a> now."}},
-    {"image_after_pending_image_openers", repeat("![a ", 150) + "![pic](p.png) and `b[1]`",
+    {"link_after_pending_brackets",
+     kIntervals + "see [link](http://x) now.",
+     {" see <a href=\"http://x\">link</a> now."}},
+    {"image_after_pending_image_openers",
+     repeat("![a ", 150) + "![pic](p.png) and `b[1]`",
      {"<img src=\"p.png\" alt=\"pic\" /> and <code>b[1]</code>"}},
-    {"autolink_destination_after_pending_brackets", kIntervals + "<http://h/[x]>", {"<a href=\"http://h/%5Bx%5D\">http://h/[x]</a>"}},
+    {"autolink_destination_after_pending_brackets",
+     kIntervals + "<http://h/[x]>",
+     {"<a href=\"http://h/%5Bx%5D\">http://h/[x]</a>"}},
     {"maths_after_pending_brackets", kIntervals + "$f([a, b]) = \\[x\\]$", {"$f([a, b]) = [x]$"}},
-    {"fenced_json_line", "```json\n" + kJsonLine + "\n```\n",
+    {"fenced_json_line",
+     "```json\n" + kJsonLine + "\n```\n",
      {"<pre><code class=\"language-json\">" + escaped(kJsonLine) + "\n</code></pre>"}},
     {"indented_bracket_line", "    " + kBrackets + "\n", {"<pre><code>" + kBrackets + "\n</code></pre>"}},
-    {"fenced_quote_markers", "```\n" + kQuoteMarkers + "\n```\n", {"<pre><code>" + escaped(kQuoteMarkers) + "\n</code></pre>"}},
-    {"indented_quote_markers", "    " + kSpacedMarkers + "\n", {"<pre><code>" + escaped(kSpacedMarkers) + "\n</code></pre>"}},
-    {"fenced_list_markers", "~~~\n" + repeat("- ", 200) + "x\n~~~\n", {"<pre><code>" + repeat("- ", 200) + "x\n</code></pre>"}},
+    {"fenced_quote_markers",
+     "```\n" + kQuoteMarkers + "\n```\n",
+     {"<pre><code>" + escaped(kQuoteMarkers) + "\n</code></pre>"}},
+    {"indented_quote_markers",
+     "    " + kSpacedMarkers + "\n",
+     {"<pre><code>" + escaped(kSpacedMarkers) + "\n</code></pre>"}},
+    {"fenced_list_markers",
+     "~~~\n" + repeat("- ", 200) + "x\n~~~\n",
+     {"<pre><code>" + repeat("- ", 200) + "x\n</code></pre>"}},
     {"wide_table", table(300), {"<table>", repeat("<th>h</th>\n", 300), repeat("<td>c</td>\n", 300)}},
     // Past the nesting bound the rest of the line is text, without a
     // character added: 128 quotes, then the remaining markers as typed.
-    {"deep_quote_markers_stay_text", kSpacedMarkers + "a\n",
+    {"deep_quote_markers_stay_text",
+     kSpacedMarkers + "a\n",
      {repeat("<blockquote>\n", 128) + "<p>" + escaped(repeat("> ", 71)) + "&gt; a</p>"}},
 };
 
@@ -73,7 +88,8 @@ class HostileTextKept : public testing::TestWithParam<KeptCase> {};
 TEST_P(HostileTextKept, RendersAsWritten) {
     const KeptCase& c = GetParam();
     const std::string html = render_md(c.markdown);
-    for (const std::string& s : c.present) EXPECT_NE(html.find(s), std::string::npos) << "missing " << s << " in\n" << html;
+    for (const std::string& s : c.present)
+        EXPECT_NE(html.find(s), std::string::npos) << "missing " << s << " in\n" << html;
     EXPECT_EQ(html.find('\\'), std::string::npos) << "a backslash the text does not hold:\n" << html;
 }
 

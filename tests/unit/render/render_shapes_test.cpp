@@ -18,44 +18,82 @@ struct ShapeCase {
     std::vector<std::string> absent;   // substrings it must not contain
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Shapes : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(Shapes, RenderAsThePageExpects) {
     const ShapeCase& c = GetParam();
     const std::string html = render_md(c.markdown);
-    for (const std::string& s : c.present) EXPECT_NE(html.find(s), std::string::npos) << "missing " << s << " in\n" << html;
-    for (const std::string& s : c.absent) EXPECT_EQ(html.find(s), std::string::npos) << "unexpected " << s << " in\n" << html;
+    for (const std::string& s : c.present)
+        EXPECT_NE(html.find(s), std::string::npos) << "missing " << s << " in\n" << html;
+    for (const std::string& s : c.absent)
+        EXPECT_EQ(html.find(s), std::string::npos) << "unexpected " << s << " in\n" << html;
 }
 
 // Configuration: each feature on or off as fixed.
 const ShapeCase kConfiguration[] = {
     {"core_headings_setext", "Title\n=====\n\nSub\n---\n", {"<h1>Title</h1>", "<h2>Sub</h2>"}, {"id="}},
-    {"core_quote_list_code", "> q\n\n1. a\n2. b\n\nend\n\n    code\n", {"<blockquote>\n<p>q</p>", "<ol>\n<li>a</li>", "<pre><code>code\n</code></pre>"}, {}},
+    {"core_quote_list_code",
+     "> q\n\n1. a\n2. b\n\nend\n\n    code\n",
+     {"<blockquote>\n<p>q</p>", "<ol>\n<li>a</li>", "<pre><code>code\n</code></pre>"},
+     {}},
     {"core_entities_escapes_hard_break", "&copy; \\*x\\* a  \nb", {"\xC2\xA9 *x* a<br />\nb"}, {}},
     {"ordered_list_start", "3. c\n4. d\n", {"<ol start=\"3\">"}, {}},
-    {"table_with_alignment", "| a | b | c |\n|:--|:-:|--:|\n| 1 | 2 | 3 |\n",
-     {"<table>", "<thead>", "<th align=\"left\">a</th>", "<th align=\"center\">b</th>", "<th align=\"right\">c</th>",
-      "<tbody>", "<td align=\"right\">3</td>"}, {}},
+    {"table_with_alignment",
+     "| a | b | c |\n|:--|:-:|--:|\n| 1 | 2 | 3 |\n",
+     {"<table>", "<thead>", "<th align=\"left\">a</th>", "<th align=\"center\">b</th>",
+      "<th align=\"right\">c</th>", "<tbody>", "<td align=\"right\">3</td>"},
+     {}},
     {"strikethrough", "~~gone~~", {"<del>gone</del>"}, {"~"}},
-    {"autolink_www", "see www.example.com now", {"<a href=\"http://www.example.com\">www.example.com</a>"}, {}},
-    {"autolink_scheme", "see https://example.com/a?b=1 now", {"<a href=\"https://example.com/a?b=1\">https://example.com/a?b=1</a>"}, {}},
-    {"autolink_email", "write to me@example.org.", {"<a href=\"mailto:me@example.org\">me@example.org</a>."}, {}},
+    {"autolink_www",
+     "see www.example.com now",
+     {"<a href=\"http://www.example.com\">www.example.com</a>"},
+     {}},
+    {"autolink_scheme",
+     "see https://example.com/a?b=1 now",
+     {"<a href=\"https://example.com/a?b=1\">https://example.com/a?b=1</a>"},
+     {}},
+    {"autolink_email",
+     "write to me@example.org.",
+     {"<a href=\"mailto:me@example.org\">me@example.org</a>."},
+     {}},
     {"autolink_trailing_paren", "(see www.a.com/x)", {"<a href=\"http://www.a.com/x\">www.a.com/x</a>)"}, {}},
-    {"task_items", "- [ ] open\n- [x] done\n",
-     {"<li><input type=\"checkbox\" disabled=\"\" /> open</li>", "<li><input type=\"checkbox\" checked=\"\" disabled=\"\" /> done</li>"},
+    {"task_items",
+     "- [ ] open\n- [x] done\n",
+     {"<li><input type=\"checkbox\" disabled=\"\" /> open</li>",
+      "<li><input type=\"checkbox\" checked=\"\" disabled=\"\" /> done</li>"},
      {"class="}},
     {"superscript", "2^10^", {"2<sup>10</sup>"}, {"^"}},
     {"superscript_not_footnote", "a[^n]\n\n[^n]: x\n", {"class=\"footnote-ref\""}, {"<sup>n"}},
-    {"description_list", "Term\n: one\n: two\n", {"<dl>\n<dt>Term</dt>\n<dd>one</dd>\n<dd>two</dd>\n</dl>"}, {"<p>"}},
-    {"raw_html_escaped", "<b>x</b> <span onclick=\"f()\">y</span>", {"&lt;b&gt;x&lt;/b&gt;", "&lt;span onclick=&quot;f()&quot;&gt;"}, {"<b>", "<span"}},
-    {"unsafe_url_removed", "[a](javascript:alert(1)) ![i](vbscript:x) [f](FILE:///etc/passwd)", {"<a href=\"\">a</a>", "<img src=\"\" alt=\"i\" />", "<a href=\"\">f</a>"}, {"javascript", "vbscript", "FILE"}},
+    {"description_list",
+     "Term\n: one\n: two\n",
+     {"<dl>\n<dt>Term</dt>\n<dd>one</dd>\n<dd>two</dd>\n</dl>"},
+     {"<p>"}},
+    {"raw_html_escaped",
+     "<b>x</b> <span onclick=\"f()\">y</span>",
+     {"&lt;b&gt;x&lt;/b&gt;", "&lt;span onclick=&quot;f()&quot;&gt;"},
+     {"<b>", "<span"}},
+    {"unsafe_url_removed",
+     "[a](javascript:alert(1)) ![i](vbscript:x) [f](FILE:///etc/passwd)",
+     {"<a href=\"\">a</a>", "<img src=\"\" alt=\"i\" />", "<a href=\"\">f</a>"},
+     {"javascript", "vbscript", "FILE"}},
     {"soft_break_is_newline", "one\ntwo", {"<p>one\ntwo</p>"}, {"<br"}},
     {"no_sourcepos", "# h\n\npara", {}, {"data-sourcepos"}},
-    {"no_smart_punctuation", "\"quoted\" -- dash ... 'single'", {"&quot;quoted&quot; -- dash ... 'single'"}, {"\xE2\x80\x9C", "\xE2\x80\x94", "\xE2\x80\xA6"}},
-    {"code_class_first_word_only", "```js title=\"x\"\nlet a;\n```\n", {"<pre><code class=\"language-js\">let a;\n</code></pre>"}, {"title", "<pre class", "lang="}},
-    {"off_inline_footnote_subscript_mark_spoiler", "^[inline] ~sub~ ==mark== ||spoiler|| [[wiki]] $x$", {"==mark==", "||spoiler||", "[[wiki]]", "$x$"}, {"<mark", "<sub"}},
+    {"no_smart_punctuation",
+     "\"quoted\" -- dash ... 'single'",
+     {"&quot;quoted&quot; -- dash ... 'single'"},
+     {"\xE2\x80\x9C", "\xE2\x80\x94", "\xE2\x80\xA6"}},
+    {"code_class_first_word_only",
+     "```js title=\"x\"\nlet a;\n```\n",
+     {"<pre><code class=\"language-js\">let a;\n</code></pre>"},
+     {"title", "<pre class", "lang="}},
+    {"off_inline_footnote_subscript_mark_spoiler",
+     "^[inline] ~sub~ ==mark== ||spoiler|| [[wiki]] $x$",
+     {"==mark==", "||spoiler||", "[[wiki]]", "$x$"},
+     {"<mark", "<sub"}},
     {"off_front_matter", "---\ntitle: x\n---\n", {"<hr />"}, {"<table"}},
     {"off_tag_filter_still_escaped", "<title>x</title>", {"&lt;title&gt;"}, {"<title>"}},
     {"off_heading_anchor", "## Two", {"<h2>Two</h2>"}, {"<a", "id="}},
@@ -65,58 +103,109 @@ INSTANTIATE_TEST_SUITE_P(Configuration, Shapes, testing::ValuesIn(kConfiguration
 
 // The shapes the page's enhancements rely on.
 const ShapeCase kPageShapes[] = {
-    {"fence_language_first_word", "```js title\nx < 1\n```\n", {"<pre><code class=\"language-js\">x &lt; 1\n</code></pre>"}, {}},
+    {"fence_language_first_word",
+     "```js title\nx < 1\n```\n",
+     {"<pre><code class=\"language-js\">x &lt; 1\n</code></pre>"},
+     {}},
     {"fence_without_info", "```\nx\n```\n", {"<pre><code>x\n</code></pre>"}, {"class"}},
     {"indented_code", "    x\n", {"<pre><code>x\n</code></pre>"}, {"class"}},
-    {"math_fence", "```math\na^2\n```\n", {"<code class=\"language-math\" data-math-style=\"display\">a^2\n</code>"}, {}},
-    {"math_fence_needs_exact_info", "```math extra\nx\n```\n", {"class=\"language-math\""}, {"data-math-style"}},
-    {"headings_1_to_6", "# 1\n## 2\n### 3\n#### 4\n##### 5\n###### 6\n", {"<h1>1</h1>", "<h2>2</h2>", "<h3>3</h3>", "<h4>4</h4>", "<h5>5</h5>", "<h6>6</h6>"}, {"id="}},
-    {"image_with_title", "![An *x* image](pic.png \"Title\")", {"<img src=\"pic.png\" alt=\"An x image\" title=\"Title\" />"}, {}},
+    {"math_fence",
+     "```math\na^2\n```\n",
+     {"<code class=\"language-math\" data-math-style=\"display\">a^2\n</code>"},
+     {}},
+    {"math_fence_needs_exact_info",
+     "```math extra\nx\n```\n",
+     {"class=\"language-math\""},
+     {"data-math-style"}},
+    {"headings_1_to_6",
+     "# 1\n## 2\n### 3\n#### 4\n##### 5\n###### 6\n",
+     {"<h1>1</h1>", "<h2>2</h2>", "<h3>3</h3>", "<h4>4</h4>", "<h5>5</h5>", "<h6>6</h6>"},
+     {"id="}},
+    {"image_with_title",
+     "![An *x* image](pic.png \"Title\")",
+     {"<img src=\"pic.png\" alt=\"An x image\" title=\"Title\" />"},
+     {}},
     {"link_with_title", "[t](https://e.com/a \"T\")", {"<a href=\"https://e.com/a\" title=\"T\">t</a>"}, {}},
-    {"footnote_reference_and_section", "Text[^note].\n\n[^note]: The note.\n",
+    {"footnote_reference_and_section",
+     "Text[^note].\n\n[^note]: The note.\n",
      {"<sup class=\"footnote-ref\"><a href=\"#fn-note\" id=\"fnref-note\">1</a></sup>",
       "<section class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"fn-note\">",
-      "<a href=\"#fnref-note\" class=\"footnote-backref\">\xE2\x86\xA9</a>"}, {}},
-    {"dollar_math_stays_text", "Cost $5 and $x^2$ and $$\\frac{a}{b}$$ \\(y\\) $a^b$",
-     {"Cost $5 and $x^2$ and $$\\frac{a}{b}$$ (y) $a^b$"}, {"<sup>"}},
+      "<a href=\"#fnref-note\" class=\"footnote-backref\">\xE2\x86\xA9</a>"},
+     {}},
+    {"dollar_math_stays_text",
+     "Cost $5 and $x^2$ and $$\\frac{a}{b}$$ \\(y\\) $a^b$",
+     {"Cost $5 and $x^2$ and $$\\frac{a}{b}$$ (y) $a^b$"},
+     {"<sup>"}},
 };
 INSTANTIATE_TEST_SUITE_P(PageShapes, Shapes, testing::ValuesIn(kPageShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Edge cases.
 const ShapeCase kEdges[] = {
-    {"inline_bold_tag_escaped_in_p", "a <b>bold</b> word", {"<p>a &lt;b&gt;bold&lt;/b&gt; word</p>"}, {"<b>"}},
+    {"inline_bold_tag_escaped_in_p",
+     "a <b>bold</b> word",
+     {"<p>a &lt;b&gt;bold&lt;/b&gt; word</p>"},
+     {"<b>"}},
     {"div_line_escaped", "<div>\nx\n</div>\n", {"&lt;div&gt;"}, {"<div"}},
     {"javascript_link_empty_href", "[x](javascript:alert(1))", {"<a href=\"\">x</a>"}, {}},
-    {"javascript_mixed_case_and_entity", "[x](JaVaScRiPt:alert(1)) [y](&#106;avascript:alert(1))", {"<a href=\"\">x</a>", "<a href=\"\">y</a>"}, {"alert"}},
+    {"javascript_mixed_case_and_entity",
+     "[x](JaVaScRiPt:alert(1)) [y](&#106;avascript:alert(1))",
+     {"<a href=\"\">x</a>", "<a href=\"\">y</a>"},
+     {"alert"}},
     {"data_png_kept", "![p](data:image/png;base64,iVBO)", {"<img src=\"data:image/png;base64,iVBO\""}, {}},
-    {"data_html_removed", "[p](data:text/html;base64,PHNjcmlwdD4=) ![s](data:image/svg+xml;base64,PHN2Zz4=)", {"<a href=\"\">p</a>", "<img src=\"\""}, {"data:"}},
-    {"mermaid_class_unchanged", "```Mermaid\ngraph TD\n```\n", {"class=\"language-Mermaid\""}, {"language-mermaid"}},
+    {"data_html_removed",
+     "[p](data:text/html;base64,PHNjcmlwdD4=) ![s](data:image/svg+xml;base64,PHN2Zz4=)",
+     {"<a href=\"\">p</a>", "<img src=\"\""},
+     {"data:"}},
+    {"mermaid_class_unchanged",
+     "```Mermaid\ngraph TD\n```\n",
+     {"class=\"language-Mermaid\""},
+     {"language-mermaid"}},
     {"double_tilde_del", "~~x~~", {"<del>x</del>"}, {}},
     {"single_caret_sup", "^x^", {"<sup>x</sup>"}, {}},
-    {"footnote_referenced_twice", "a[^1] b[^1]\n\n[^1]: n\n",
-     {"id=\"fnref-1\">1</a>", "id=\"fnref-1-2\">1</a>", "<li id=\"fn-1\">"}, {"fnref-1-3"}},
-    {"alert_marker_makes_callout", "> [!NOTE]\n> Be careful.\n",
-     {"<div class=\"alert alert-note\">\n<p class=\"alert-title\">Note</p>\n<p>Be careful.</p>\n</div>"}, {"blockquote", "[!NOTE]"}},
-    {"quote_starting_with_other_text_unchanged", "> Mind [!NOTE]\n> Be careful.\n",
-     {"<blockquote>\n<p>Mind [!NOTE]\nBe careful.</p>\n</blockquote>"}, {"class"}},
+    {"footnote_referenced_twice",
+     "a[^1] b[^1]\n\n[^1]: n\n",
+     {"id=\"fnref-1\">1</a>", "id=\"fnref-1-2\">1</a>", "<li id=\"fn-1\">"},
+     {"fnref-1-3"}},
+    {"alert_marker_makes_callout",
+     "> [!NOTE]\n> Be careful.\n",
+     {"<div class=\"alert alert-note\">\n<p class=\"alert-title\">Note</p>\n<p>Be careful.</p>\n</div>"},
+     {"blockquote", "[!NOTE]"}},
+    {"quote_starting_with_other_text_unchanged",
+     "> Mind [!NOTE]\n> Be careful.\n",
+     {"<blockquote>\n<p>Mind [!NOTE]\nBe careful.</p>\n</blockquote>"},
+     {"class"}},
     {"h2_without_id", "## Section", {"<h2>Section</h2>"}, {"id="}},
-    {"image_path_spaces_non_ascii", "![i](<my pics/\xC3\xBC\xE5\x9B\xBE.png>)", {"src=\"my%20pics/%C3%BC%E5%9B%BE.png\""}, {}},
-    {"description_list_in_list_and_quote", "- Term\n  : in a list\n\n> Q\n> : quoted\n",
-     {"<li>\n<dl>\n<dt>Term</dt>\n<dd>in a list</dd>", "<blockquote>\n<dl>\n<dt>Q</dt>\n<dd>quoted</dd>"}, {}},
-    {"description_list_needs_second_line", "Term\nnot a definition\n: late\n", {"<p>Term\nnot a definition\n: late</p>"}, {"<dl>"}},
-    {"table_cell_unsafe_link", "| a |\n|---|\n| [x](javascript:y) |\n", {"<td><a href=\"\">x</a></td>"}, {"javascript"}},
+    {"image_path_spaces_non_ascii",
+     "![i](<my pics/\xC3\xBC\xE5\x9B\xBE.png>)",
+     {"src=\"my%20pics/%C3%BC%E5%9B%BE.png\""},
+     {}},
+    {"description_list_in_list_and_quote",
+     "- Term\n  : in a list\n\n> Q\n> : quoted\n",
+     {"<li>\n<dl>\n<dt>Term</dt>\n<dd>in a list</dd>", "<blockquote>\n<dl>\n<dt>Q</dt>\n<dd>quoted</dd>"},
+     {}},
+    {"description_list_needs_second_line",
+     "Term\nnot a definition\n: late\n",
+     {"<p>Term\nnot a definition\n: late</p>"},
+     {"<dl>"}},
+    {"table_cell_unsafe_link",
+     "| a |\n|---|\n| [x](javascript:y) |\n",
+     {"<td><a href=\"\">x</a></td>"},
+     {"javascript"}},
 };
 INSTANTIATE_TEST_SUITE_P(Edges, Shapes, testing::ValuesIn(kEdges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RenderMd, EmptyTextRendersEmpty) { EXPECT_EQ(render_md(""), ""); }
+TEST(RenderMd, EmptyTextRendersEmpty) {
+    EXPECT_EQ(render_md(""), "");
+}
 
 TEST(RenderMd, FootnoteSectionIsOneAndLast) {
     const std::string html = render_md("a[^x] b[^y]\n\n[^y]: Y\n[^x]: X\n\nafter\n");
     EXPECT_EQ(html.find("<section"), html.rfind("<section"));
     EXPECT_EQ(html.compare(html.size() - 17, 17, "</ol>\n</section>\n"), 0) << html;
-    EXPECT_LT(html.find("id=\"fn-x\""), html.find("id=\"fn-y\"")) << "definitions follow the order of first reference";
+    EXPECT_LT(html.find("id=\"fn-x\""), html.find("id=\"fn-y\""))
+        << "definitions follow the order of first reference";
 }
 
 TEST(RenderMd, SameTextRendersTheSame) {

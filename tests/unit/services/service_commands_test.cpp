@@ -75,7 +75,9 @@ TEST_F(ServiceCommandsTest, ARejectedCallRunsNoBody) {
 }
 
 TEST_F(ServiceCommandsTest, RegisteringTwiceFailsLoudly) {
-    EXPECT_THROW(register_service_commands(table), std::logic_error);
+    EXPECT_THROW(
+        register_service_commands(table, [](const std::string&) { return std::optional<std::string>(); }),
+        std::logic_error);
 }
 
 }  // namespace

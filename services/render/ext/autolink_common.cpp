@@ -1,16 +1,19 @@
-#include "services/render/autolink_common.h"
+#include "services/render/ext/autolink_common.h"
 
 #include <cstring>
 
-namespace tl::render {
+namespace tl::render::ext {
 namespace {
 
-bool is_trailing_punct(std::uint8_t c) { return c != 0 && std::strchr("?!.,:*_~'\"", c) != nullptr; }
+bool is_trailing_punct(std::uint8_t c) {
+    return c != 0 && std::strchr("?!.,:*_~'\"", c) != nullptr;
+}
 
 }  // namespace
 
 std::size_t trim_link_end(const std::uint8_t* p, std::size_t end) {
-    if (const void* lt = std::memchr(p, '<', end)) end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lt) - p);
+    if (const void* lt = std::memchr(p, '<', end))
+        end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lt) - p);
     std::size_t opening = 0, closing = 0;
     for (std::size_t i = 0; i < end; ++i) {
         opening += p[i] == '(';
@@ -43,6 +46,4 @@ cmark_node* make_link(const std::string& url, std::string_view text) {
     return link;
 }
 
-std::string_view view(const std::uint8_t* p, std::size_t n) { return {reinterpret_cast<const char*>(p), n}; }
-
-}  // namespace tl::render
+}  // namespace tl::render::ext

@@ -1,8 +1,11 @@
-#include "services/render/ext_superscript.h"
+// Superscript: text between single carets, "2^10^", becomes a superscript
+// node when it holds no space and no dollar sign. "[^" is left alone: it
+// starts a footnote reference.
+#include "services/render/ext/extension_row.h"
 
 #include <cmark-gfm/node.h>
 
-namespace tl::render {
+namespace tl::render::ext {
 namespace {
 
 cmark_node_type g_superscript = CMARK_NODE_NONE;
@@ -80,12 +83,9 @@ int can_contain(cmark_syntax_extension*, cmark_node* node, cmark_node_type child
     return node->type == g_superscript && CMARK_NODE_TYPE_INLINE_P(child);
 }
 
-}  // namespace
-
-cmark_syntax_extension* create_superscript_extension(cmark_node_type* node_type) {
+cmark_syntax_extension* create() {
     cmark_syntax_extension* ext = cmark_syntax_extension_new("superscript");
     g_superscript = cmark_syntax_extension_add_node(1);
-    *node_type = g_superscript;
     cmark_syntax_extension_set_get_type_string_func(ext, type_string);
     cmark_syntax_extension_set_can_contain_func(ext, can_contain);
     cmark_syntax_extension_set_match_inline_func(ext, match);
@@ -96,4 +96,14 @@ cmark_syntax_extension* create_superscript_extension(cmark_node_type* node_type)
     return ext;
 }
 
-}  // namespace tl::render
+bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
+    if (node->type != g_superscript) return false;
+    out.put(entering ? "<sup>" : "</sup>");
+    return true;
+}
+
+}  // namespace
+
+extern const ExtensionRow superscript{create, nullptr, write_node};
+
+}  // namespace tl::render::ext

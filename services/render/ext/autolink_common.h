@@ -9,10 +9,14 @@
 #include <string>
 #include <string_view>
 
-namespace tl::render {
+namespace tl::render::ext {
 
-inline bool is_ascii_alpha(std::uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-inline bool is_ascii_alnum(std::uint8_t c) { return is_ascii_alpha(c) || (c >= '0' && c <= '9'); }
+inline bool is_ascii_alpha(std::uint8_t c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+inline bool is_ascii_alnum(std::uint8_t c) {
+    return is_ascii_alpha(c) || (c >= '0' && c <= '9');
+}
 
 inline std::string_view bytes_view(const std::uint8_t* p, std::size_t n) {
     return {reinterpret_cast<const char*>(p), n};
@@ -27,4 +31,4 @@ std::size_t trim_link_end(const std::uint8_t* p, std::size_t end);
 // A link node to url whose text is text.
 cmark_node* make_link(const std::string& url, std::string_view text);
 
-}  // namespace tl::render
+}  // namespace tl::render::ext

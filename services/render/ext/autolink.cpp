@@ -1,6 +1,9 @@
-#include "services/render/ext_autolink.h"
-
-#include "services/render/autolink_common.h"
+// Extended autolinks: bare "www." addresses and http/https/ftp URLs become
+// links while inlines are parsed (e-mail addresses: email_autolink.cpp).
+// Written for linear time: a domain scan stops at the longest possible DNS
+// name and trailing parentheses are balanced in one pass.
+#include "services/render/ext/autolink_common.h"
+#include "services/render/ext/extension_row.h"
 
 #include <cmark-gfm/chunk.h>
 #include <cmark-gfm/node.h>
@@ -9,14 +12,16 @@
 #include <cstring>
 #include <string>
 
-namespace tl::render {
+namespace tl::render::ext {
 namespace {
 
 // No DNS name is longer; a longer run of host characters is not a domain, and
 // stopping there keeps repeated attempts inside one long word cheap.
 constexpr std::size_t kMaxDomain = 255;
 
-bool is_space(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(std::uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Letters, digits and non-ASCII characters other than spaces and punctuation.
 // Sets *width to the byte length of the character.
@@ -90,7 +95,9 @@ cmark_node* match_url(cmark_node* parent, cmark_inline_parser* ip) {
     if (n < 4 || p[1] != '/' || p[2] != '/') return nullptr;
 
     std::size_t scheme_len = 0;
-    while (scheme_len < offset && scheme_len <= 5 && is_ascii_alpha(p[-1 - static_cast<std::ptrdiff_t>(scheme_len)])) ++scheme_len;
+    while (scheme_len < offset && scheme_len <= 5 &&
+           is_ascii_alpha(p[-1 - static_cast<std::ptrdiff_t>(scheme_len)]))
+        ++scheme_len;
     std::string scheme(bytes_view(p - scheme_len, scheme_len));
     for (char& c : scheme) c = static_cast<char>(c | 0x20);
     if (scheme != "http" && scheme != "https" && scheme != "ftp") return nullptr;
@@ -115,9 +122,7 @@ cmark_node* match(cmark_syntax_extension*, cmark_parser*, cmark_node* parent, un
     return nullptr;
 }
 
-}  // namespace
-
-cmark_syntax_extension* create_autolink_extension() {
+cmark_syntax_extension* create() {
     cmark_syntax_extension* ext = cmark_syntax_extension_new("tl-autolink");
     cmark_syntax_extension_set_match_inline_func(ext, match);
     cmark_mem* mem = cmark_get_default_mem_allocator();
@@ -127,4 +132,9 @@ cmark_syntax_extension* create_autolink_extension() {
     return ext;
 }
 
-}  // namespace tl::render
+}  // namespace
+
+// The links it makes are core link nodes.
+extern const ExtensionRow autolink{create, nullptr, nullptr};
+
+}  // namespace tl::render::ext

@@ -1,16 +1,24 @@
-#include "services/render/ext_description_list.h"
-
-#include "services/render/node_kinds.h"
+// Description lists: a paragraph whose second line starts with ": " becomes a
+// list, its first line the term and each ": " line a description:
+//
+//     Term
+//     : first description
+//     : second description
+#include "services/render/ext/extension_row.h"
 
 #include <cmark-gfm/node.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
-namespace tl::render {
+namespace tl::render::ext {
 namespace {
 
-NodeKinds* g_kinds = nullptr;
+// The node types the extension adds, assigned when it is created.
+cmark_node_type g_list = CMARK_NODE_NONE;
+cmark_node_type g_term = CMARK_NODE_NONE;
+cmark_node_type g_details = CMARK_NODE_NONE;
 
 bool starts_description(cmark_node* first_of_line) {
     if (!first_of_line || cmark_node_get_type(first_of_line) != CMARK_NODE_TEXT) return false;
@@ -35,7 +43,7 @@ cmark_node* new_node(cmark_node_type type, cmark_syntax_extension* self) {
 // (retyped) because its text nodes point into the buffer it owns.
 void convert(cmark_node* paragraph, cmark_syntax_extension* self) {
     std::vector<cmark_node*> items;
-    cmark_node* current = new_node(g_kinds->description_term, self);
+    cmark_node* current = new_node(g_term, self);
     items.push_back(current);
     for (cmark_node* n = cmark_node_first_child(paragraph); n;) {
         cmark_node* next = cmark_node_next(n);
@@ -45,14 +53,14 @@ void convert(cmark_node* paragraph, cmark_syntax_extension* self) {
             std::size_t skip = 1;
             while (text[skip] == ' ' || text[skip] == '\t') ++skip;
             cmark_node_set_literal(next, text + skip);
-            current = new_node(g_kinds->description_details, self);
+            current = new_node(g_details, self);
             items.push_back(current);
         } else {
             cmark_node_append_child(current, n);
         }
         n = next;
     }
-    cmark_node_set_type(paragraph, g_kinds->description_list);
+    cmark_node_set_type(paragraph, g_list);
     cmark_node_set_syntax_extension(paragraph, self);
     for (cmark_node* item : items) cmark_node_append_child(paragraph, item);
 }
@@ -66,7 +74,8 @@ cmark_node* postprocess(cmark_syntax_extension* self, cmark_parser*, cmark_node*
         if (node->type == CMARK_NODE_PARAGRAPH && is_description_paragraph(node)) found.push_back(node);
         // Only blocks matter here: skip the inline content of leaf blocks,
         // which holds most of the tree's nodes.
-        if (node->first_child && CMARK_NODE_INLINE_P(node->first_child)) cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
+        if (node->first_child && CMARK_NODE_INLINE_P(node->first_child))
+            cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
     }
     cmark_iter_free(iter);
     for (cmark_node* paragraph : found) convert(paragraph, self);
@@ -74,26 +83,23 @@ cmark_node* postprocess(cmark_syntax_extension* self, cmark_parser*, cmark_node*
 }
 
 const char* type_string(cmark_syntax_extension*, cmark_node* node) {
-    if (node->type == g_kinds->description_list) return "description_list";
-    if (node->type == g_kinds->description_term) return "description_term";
-    if (node->type == g_kinds->description_details) return "description_details";
+    if (node->type == g_list) return "description_list";
+    if (node->type == g_term) return "description_term";
+    if (node->type == g_details) return "description_details";
     return "<unknown>";
 }
 
 int can_contain(cmark_syntax_extension*, cmark_node* node, cmark_node_type child) {
-    if (node->type == g_kinds->description_list) {
-        return child == g_kinds->description_term || child == g_kinds->description_details;
+    if (node->type == g_list) {
+        return child == g_term || child == g_details;
     }
     return CMARK_NODE_TYPE_INLINE_P(child);
 }
 
-}  // namespace
-
-cmark_syntax_extension* create_description_list_extension(NodeKinds& kinds) {
-    g_kinds = &kinds;
-    kinds.description_list = cmark_syntax_extension_add_node(0);
-    kinds.description_term = cmark_syntax_extension_add_node(0);
-    kinds.description_details = cmark_syntax_extension_add_node(0);
+cmark_syntax_extension* create() {
+    g_list = cmark_syntax_extension_add_node(0);
+    g_term = cmark_syntax_extension_add_node(0);
+    g_details = cmark_syntax_extension_add_node(0);
     cmark_syntax_extension* ext = cmark_syntax_extension_new("description_list");
     cmark_syntax_extension_set_get_type_string_func(ext, type_string);
     cmark_syntax_extension_set_can_contain_func(ext, can_contain);
@@ -101,4 +107,32 @@ cmark_syntax_extension* create_description_list_extension(NodeKinds& kinds) {
     return ext;
 }
 
-}  // namespace tl::render
+// A ":" that only blanks or quote markers precede on its line.
+bool may_hold_description_list(std::string_view text) {
+    for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
+        std::size_t i = at;
+        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '>')) --i;
+        if (i == 0 || text[i - 1] == '\n') return true;
+    }
+    return false;
+}
+
+bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
+    if (node->type == g_list) {
+        out.cr();
+        out.put(entering ? "<dl>\n" : "</dl>\n");
+    } else if (node->type == g_term) {
+        out.put(entering ? "<dt>" : "</dt>\n");
+    } else if (node->type == g_details) {
+        out.put(entering ? "<dd>" : "</dd>\n");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern const ExtensionRow description_list{create, may_hold_description_list, write_node};
+
+}  // namespace tl::render::ext

@@ -1,6 +1,8 @@
-#include "services/render/ext_email_autolink.h"
-
-#include "services/render/autolink_common.h"
+// Bare e-mail addresses ("someone@example.org") become mailto: links. A pass
+// over the finished tree that splits each text node once, so a line full of
+// addresses stays linear.
+#include "services/render/ext/autolink_common.h"
+#include "services/render/ext/extension_row.h"
 
 #include <cmark-gfm/node.h>
 
@@ -8,11 +10,15 @@
 #include <string>
 #include <vector>
 
-namespace tl::render {
+namespace tl::render::ext {
 namespace {
 
-bool is_local_char(std::uint8_t c) { return is_ascii_alnum(c) || c == '.' || c == '+' || c == '-' || c == '_'; }
-bool is_domain_char(std::uint8_t c) { return is_ascii_alnum(c) || c == '-' || c == '_' || c == '.' || c == '@'; }
+bool is_local_char(std::uint8_t c) {
+    return is_ascii_alnum(c) || c == '.' || c == '+' || c == '-' || c == '_';
+}
+bool is_domain_char(std::uint8_t c) {
+    return is_ascii_alnum(c) || c == '-' || c == '_' || c == '.' || c == '@';
+}
 
 struct Span {
     std::size_t begin, end;
@@ -101,12 +107,19 @@ cmark_node* postprocess(cmark_syntax_extension*, cmark_parser*, cmark_node* root
     return root;
 }
 
-}  // namespace
-
-cmark_syntax_extension* create_email_autolink_extension() {
+cmark_syntax_extension* create() {
     cmark_syntax_extension* ext = cmark_syntax_extension_new("tl-email-autolink");
     cmark_syntax_extension_set_postprocess_func(ext, postprocess);
     return ext;
 }
 
-}  // namespace tl::render
+bool may_hold_email(std::string_view text) {
+    return text.find('@') != std::string_view::npos;
+}
+
+}  // namespace
+
+// The links it makes are core link nodes.
+extern const ExtensionRow email_autolink{create, may_hold_email, nullptr};
+
+}  // namespace tl::render::ext

@@ -1,0 +1,21 @@
+// The desktop's default application for an address, through GIO.
+#include "host/application.h"
+
+#include <gio/gio.h>
+
+#include "services/commands/system_error.h"
+
+namespace tl::host {
+
+std::optional<std::string> launch_with_desktop_default(const std::string& uri) {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+        return std::nullopt;
+    }
+    std::string text = commands::os_error_text(error != nullptr ? error->message : "launch failed",
+                                               error != nullptr ? error->code : 0);
+    g_clear_error(&error);
+    return text;
+}
+
+}  // namespace tl::host

@@ -1,0 +1,23 @@
+#include "services/render/ext/extension_row.h"
+
+#include <array>
+
+namespace tl::render::ext {
+
+// Each defined in the file of its name.
+extern const ExtensionRow table;
+extern const ExtensionRow strikethrough;
+extern const ExtensionRow tasklist;
+extern const ExtensionRow autolink;
+extern const ExtensionRow superscript;
+extern const ExtensionRow email_autolink;
+extern const ExtensionRow description_list;
+
+std::span<const ExtensionRow* const> extension_rows() {
+    static constexpr std::array<const ExtensionRow*, 7> kRows{
+        &table, &strikethrough, &tasklist, &autolink, &superscript, &email_autolink, &description_list,
+    };
+    return kRows;
+}
+
+}  // namespace tl::render::ext
