@@ -56,12 +56,23 @@ void start_sandbox_probe() {
         probe_failed = std::string(kDbusProxy) + " is not installed";
         return;
     }
-    const char* argv[] = {bwrap,           "--ro-bind",     "/",           "/",    "--unshare-pid", "--unshare-ipc",
-                          "--unshare-uts", "--unshare-net", "--die-with-parent", "--", "/bin/true",  nullptr};
+    const char* argv[] = {bwrap,
+                          "--ro-bind",
+                          "/",
+                          "/",
+                          "--unshare-pid",
+                          "--unshare-ipc",
+                          "--unshare-uts",
+                          "--unshare-net",
+                          "--die-with-parent",
+                          "--",
+                          "/bin/true",
+                          nullptr};
     GError* error = nullptr;
-    probe = g_subprocess_newv(argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
-                                                                   G_SUBPROCESS_FLAGS_STDERR_PIPE),
-                              &error);
+    probe = g_subprocess_newv(
+        argv,
+        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+        &error);
     if (!probe) probe_failed = std::string(bwrap) + ": " + (error ? error->message : "cannot run");
     g_clear_error(&error);
 }
