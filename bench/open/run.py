@@ -219,7 +219,8 @@ def far_from(a, b):
 
 
 def uniform(a):
-    return float(numpy.std(a)) < 1.0
+    # Channel by channel: a tinted background has channels of unlike values.
+    return float(numpy.max(numpy.std(a.reshape(-1, a.shape[-1]), axis=0))) < 1.0
 
 
 def one_start(reader, doc, size_kb, shots_dir=None, timeout=240):
@@ -242,7 +243,8 @@ def one_start(reader, doc, size_kb, shots_dir=None, timeout=240):
         last_change = now()
         # A window that still shows only its background is waiting for its
         # first paint, however long it stays that way: quiet counts from the
-        # first picture with something on it.
+        # first real change to a picture with something on it (a speck of a
+        # few pixels on the background is no paint).
         drawn = False
         while (not drawn or now() - last_change < QUIET_S) and now() - t0 < timeout:
             again = s.shown_window()
@@ -251,7 +253,7 @@ def one_start(reader, doc, size_kb, shots_dir=None, timeout=240):
             raw, size = s.shot(area)
             t = now() - t0
             frames.add(t, raw, size)
-            if not drawn and not uniform(frames.small[-1]):
+            if not drawn and frames.changed_at(len(frames.hashes) - 1) and not uniform(frames.small[-1]):
                 drawn, last_change = True, now()
             if frames.changed_at(len(frames.hashes) - 1):
                 last_change = now()
