@@ -98,6 +98,20 @@ test('Ctrl+O opens the page file chooser even under the host, and Ctrl+F reaches
   await waitInPage(page, () => !document.querySelector('#findbar').hidden);
 });
 
+// Presses Ctrl+O until the engine opens its chooser. In a full parallel page
+// stage it now and then let a press go without one (the same press alone
+// never failed), so each press gets a few seconds, within a deadline.
+async function chooserFromCtrlO(page, presses = 5) {
+  await page.bringToFront();
+  for (let press = 1; ; press++) {
+    const opened = page.waitForEvent('filechooser', { timeout: 5000 }).catch(() => null);
+    await page.keyboard.press('Control+o');
+    const chooser = await opened;
+    if (chooser) return chooser;
+    if (press >= presses) throw new Error(`no file chooser after ${presses} presses of Ctrl+O`);
+  }
+}
+
 test('choosing the same file again through the page chooser reloads it', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'tl-chooser-'));
   const file = join(dir, 'same.md');
@@ -106,7 +120,7 @@ test('choosing the same file again through the page chooser reloads it', async (
     await shown(page);
     for (const text of ['First', 'Second']) {
       writeFileSync(file, `# ${text}\n`);
-      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+o')]);
+      const chooser = await chooserFromCtrlO(page);
       await chooser.setFiles(file);
       await waitInPage(page, (want) => document.querySelector('#doc h1')?.textContent === want, text);
     }
