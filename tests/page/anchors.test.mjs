@@ -93,6 +93,8 @@ test('a link to a heading anchor lands on the heading 72 px below the top; one n
   assert.deepEqual(errors, []);
 });
 
+const GLIDE_MS = 20000;
+
 test('an element of the document with the id wins over a heading anchor; page ids and "#top" stay the browser\'s', async () => {
   // The backend's footnotes carry the only ids a document brings.
   const lines = filler.split('\n\n').map((line) => `<p>${line}</p>`).join('\n');
@@ -102,15 +104,28 @@ test('an element of the document with the id wins over a heading anchor; page id
 <section class="footnotes" data-footnotes>\n<ol>\n<li id="fn-1">\n<p>The note. <a href="#fnref-1" class="footnote-backref">↩</a></p>\n</li>\n</ol>\n</section>\n`;
   const { page } = await openHostDoc(shared.browser, shared.server, 'x', { answers: { render_md: html } });
   await page.click('#doc a[href="#fnref-1"]');
-  await waitInPage(page, () => Math.abs(document.getElementById('fnref-1').getBoundingClientRect().top - 72) < 2);
+  // Each jump glides; on a loaded machine a glide has taken over 5 s to end.
+  await waitInPage(page, () => Math.abs(document.getElementById('fnref-1').getBoundingClientRect().top - 72) < 2, undefined, GLIDE_MS);
 
   await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
   await page.click('#doc a[href="#doc"]');
-  await waitInPage(page, () => Math.abs(document.querySelector('#doc h2').getBoundingClientRect().top - 72) < 2);
+  await waitInPage(page, () => Math.abs(document.querySelector('#doc h2').getBoundingClientRect().top - 72) < 2, undefined, GLIDE_MS);
 
+  // The glide to the heading may still be moving its final pixels, and one
+  // landing after the jump below would cancel the glide to the top.
+  await page.evaluate(() => new Promise((done) => {
+    let last = -1;
+    let still = 0;
+    const tick = () => {
+      still = window.scrollY === last ? still + 1 : 0;
+      last = window.scrollY;
+      if (still >= 3) done(); else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }));
   await page.evaluate(() => window.scrollTo({ top: 400, behavior: 'instant' }));
   await page.evaluate(() => document.querySelector('#doc a[href="#top"]').click());
-  await waitInPage(page, () => window.scrollY === 0);
+  await waitInPage(page, () => window.scrollY === 0, undefined, GLIDE_MS);
 });
 
 test('a link to a heading far down a long document shows only the blocks around it and lands there', async () => {
