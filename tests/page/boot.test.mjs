@@ -86,10 +86,9 @@ test('Ctrl+O opens the page file chooser even under the host, and Ctrl+F reaches
   const { page } = await open({ host: { files: FILES }, beforeLoad: consoleOf(messages) });
   await shown(page);
   // The engine says in the console why it refused a chooser (no user activation, say).
-  const chooserOpens = page.waitForEvent('filechooser').catch((e) => {
+  const chooser = await chooserFromCtrlO(page).catch((e) => {
     throw new Error(`${e.message}\nconsole: ${JSON.stringify(messages)}`);
   });
-  const [chooser] = await Promise.all([chooserOpens, page.keyboard.press('Control+o')]);
   assert.ok(!(await calls(page)).includes('host:open_dialog'));
   await chooser.setFiles({ name: 'picked.md', mimeType: 'text/markdown', buffer: Buffer.from('# Picked\n\nfind me') });
   await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Picked');
