@@ -64,16 +64,7 @@ test('a link to a heading anchor lands on the heading 72 px below the top; one n
   for (const [i, [href, want]] of CASES.entries()) {
     // The last case's smooth scroll may still be gliding its final pixels:
     // let it come to rest before going back to the top.
-    await page.evaluate(() => new Promise((done) => {
-      let last = -1;
-      let still = 0;
-      const tick = () => {
-        still = window.scrollY === last ? still + 1 : 0;
-        last = window.scrollY;
-        if (still >= 3) done(); else requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-    }));
+    await scrollAtRest(page);
     await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
     await waitInPage(page, () => window.scrollY === 0);
     await page.click(`#doc li:nth-child(${i + 1}) > a`);
@@ -95,6 +86,19 @@ test('a link to a heading anchor lands on the heading 72 px below the top; one n
 
 const GLIDE_MS = 20000;
 
+// Resolves once the page's scroll position has held for three frames: a
+// smooth scroll may still be gliding its final pixels after reaching its target.
+const scrollAtRest = (page) => page.evaluate(() => new Promise((done) => {
+  let last = -1;
+  let still = 0;
+  const tick = () => {
+    still = window.scrollY === last ? still + 1 : 0;
+    last = window.scrollY;
+    if (still >= 3) done(); else requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}));
+
 test('an element of the document with the id wins over a heading anchor; page ids and "#top" stay the browser\'s', async () => {
   // The backend's footnotes carry the only ids a document brings.
   const lines = filler.split('\n\n').map((line) => `<p>${line}</p>`).join('\n');
@@ -113,16 +117,7 @@ test('an element of the document with the id wins over a heading anchor; page id
 
   // The glide to the heading may still be moving its final pixels, and one
   // landing after the jump below would cancel the glide to the top.
-  await page.evaluate(() => new Promise((done) => {
-    let last = -1;
-    let still = 0;
-    const tick = () => {
-      still = window.scrollY === last ? still + 1 : 0;
-      last = window.scrollY;
-      if (still >= 3) done(); else requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  }));
+  await scrollAtRest(page);
   await page.evaluate(() => window.scrollTo({ top: 400, behavior: 'instant' }));
   await page.evaluate(() => document.querySelector('#doc a[href="#top"]').click());
   await waitInPage(page, () => window.scrollY === 0, undefined, GLIDE_MS);
