@@ -5,9 +5,12 @@ host, the page's console for the page), the web and network processes seen
 appearing, and the window seen mapped; printed in order, in ms from the exec.
 
   bench/open/timeline.py [KILOBYTES=20] [RUNS=1]
+
+With more than one run it prints each event's median instead.
 """
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -79,10 +82,16 @@ def main():
     with tempfile.TemporaryDirectory() as d:
         doc = os.path.join(d, f'readme-{kb}k.md')
         subprocess.run(['node', os.path.join(ROOT, 'bench', 'open', 'make-doc.mjs'), doc, str(kb)], check=True)
-        for _ in range(runs):
-            events = one(doc)
+        all_runs = [one(doc) for _ in range(runs)]
+        for events in all_runs if runs == 1 else []:
             print(f'\n{kb} KB, ms from exec')
             for name, ms in sorted(events.items(), key=lambda kv: kv[1]):
+                print(f'{ms:8.0f}  {name}')
+        if runs > 1:
+            print(f'\n{kb} KB, medians of {runs} runs, ms from exec (events seen in every run)')
+            names = set.intersection(*(set(e) for e in all_runs))
+            medians = {n: statistics.median(e[n] for e in all_runs) for n in names}
+            for name, ms in sorted(medians.items(), key=lambda kv: kv[1]):
                 print(f'{ms:8.0f}  {name}')
 
 

@@ -5,6 +5,7 @@
 #include "host/gtk/assets.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/random_token.h"
+#include "host/gtk/trace.h"
 
 namespace tl::host::gtk {
 namespace {
@@ -75,6 +76,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
             g_bytes_unref(body);
             return;
         }
+        if (tracing()) trace(("served " + path).c_str());
         GBytes* body = load_asset(path);
         if (!body) return fail(request, "no such asset: " + path);
         respond(request, body, mime_type_for(path), false);

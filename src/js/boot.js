@@ -149,6 +149,7 @@ function subscribeOpenFile() {
 
 async function openStartupDocument() {
   const waiting = await takeOpenPath();
+  mark('open path taken');
   const path = waiting || (await cliFile());
   mark('path known');
   if (path) await openPath(path);

@@ -14,8 +14,10 @@ import { initReveal } from './reveal.js';
 import { mark } from './timeline.js';
 import { hasHost } from './host.js';
 import { need } from './libs.js';
+import { loadTextFaces } from './fonts.js';
 
 mark('page script runs');
+loadTextFaces();
 
 // The command that fetches the page libraries, as typed on the platform the page runs on.
 function fetchVendorCommand() {
@@ -54,6 +56,7 @@ async function librariesPresent() {
 if (!(await librariesPresent())) {
   showDependencyScreen();
 } else {
+  mark('libraries checked');
   initControls();
   initCode();
   initDocClicks();
@@ -64,5 +67,6 @@ if (!(await librariesPresent())) {
   initWatch();
   initPlacement();
   initReveal();
+  mark('controls wired');
   boot();
 }
