@@ -3,6 +3,7 @@
 import { $ } from './state.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 import { need } from './libs.js';
+import { loadMathsFaces } from './fonts.js';
 import { prepareBeforeShowing, showsInParts } from './reveal.js';
 
 const MATH_OPTIONS = {
@@ -104,6 +105,7 @@ let warmed = false;
 export function warmUpMaths() {
   if (warmed) return;
   warmed = true;
+  loadMathsFaces();
   need('katex').then(() => {
     try { window.katex.renderToString('x^2', { throwOnError: false }); } catch { /* typesetting reports its own */ }
   });
