@@ -2,7 +2,7 @@
 // first document that has one.
 import { $ } from './state.js';
 import { setAside, LIVE } from './aside.js';
-import { nextTask } from './tasks.js';
+import { nextTask, afterNextPaint } from './tasks.js';
 import { need } from './libs.js';
 
 // The first diagram of a page's life pays for the library's own set-up (about
@@ -32,9 +32,13 @@ export function diagramComesEarly(src) {
   return at >= 0 && at < EARLY_CHARS;
 }
 
-// The diagrams of root past its first blocks, left to drawLater.
+// Only a document of more blocks than this leaves any: a shorter one is
+// re-rendered (a theme change) with every diagram drawn where the reader was.
+const DRAWN_WHOLE_UP_TO = 600;
+
+// The diagrams of a long root past its first blocks, left to drawLater.
 export function diagramsPastFirstBlocks(root) {
-  const from = root.children[FIRST_BLOCKS];
+  const from = root.children.length > DRAWN_WHOLE_UP_TO && root.children[FIRST_BLOCKS];
   if (!from) return [];
   return [...root.querySelectorAll('.mermaid')].filter(
     (node) => from === node || (from.compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING));
@@ -73,7 +77,9 @@ export function renderMermaid(root = $('#doc'), live = () => true, later = []) {
 // render has begun.
 export function drawLater(nodes, doc, live, holdView) {
   if (!nodes.length) return Promise.resolve();
-  const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
+  // The library takes a few hundred ms to parse: asked for only once the
+  // first screen, which holds none of these diagrams, has been drawn.
+  const run = drawing.then(afterNextPaint).then(() => need('mermaid')).then((there) => there && warming).then(async () => {
     for (const node of nodes) {
       await nextTask();
       if (!live() || !window.mermaid || !node.isConnected) return;

@@ -9,7 +9,7 @@ import { enhanceCode, startHighlighting } from './code.js';
 import { buildToc, updateActive } from './toc.js';
 import { inlineImages } from './images.js';
 import { clearFind } from './find.js';
-import { beginBuild, finishBuild, revealTo, readingPlace, showsInParts, holdViewWhile } from './reveal.js';
+import { beginBuild, finishBuild, revealTo, readingPlace, holdViewWhile } from './reveal.js';
 import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
 import { renderMath, warmUpMaths } from './maths.js';
@@ -158,7 +158,7 @@ const STEPS = [
   ['enhanceCode', (build) => { enhanceCode(build.next); paintAlerts(build.next); }],
   ['renderMath', (build) => renderMath(build.next)],
   ['renderMermaid', (build) => {
-    if (showsInParts(build.next.children.length)) build.later = diagramsPastFirstBlocks(build.next);
+    build.later = diagramsPastFirstBlocks(build.next);
     putInPage(build.next, build.doc, build.later);
     return renderMermaid(build.next, build.current, build.later);
   }],

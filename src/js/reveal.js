@@ -149,9 +149,15 @@ export function prepareBeforeShowing(fn) {
   preparer = fn;
 }
 
+// Documents up to this many top-level blocks are shown whole. Past it, laying
+// out and typesetting what lies below the first screens costs more than the
+// first screen itself (a README of a few dozen KB took a tenth of a second),
+// so those wait for the background.
+const SHOWN_WHOLE_UP_TO = 40;
+
 // Whether a document of this many top-level blocks is shown a part at a time.
 export function showsInParts(blockCount) {
-  return blockCount > SHOWN_ABOVE_AT_ONCE;
+  return blockCount > SHOWN_WHOLE_UP_TO;
 }
 
 // Shows blocks [from, to), splitting the gaps they stood in.
@@ -431,7 +437,7 @@ export function finishBuild(place = null, root = doc()) {
   root.classList.remove(BUILDING);
   $('#toc')?.classList.remove(BUILDING);
   if (!queue.length) return;
-  if (queue.length <= SHOWN_ABOVE_AT_ONCE) {
+  if (!showsInParts(queue.length)) {
     // A short document is shown whole: it lays out in a moment.
     hidden = 0;
     if (place) scrollToPlace(Math.min(place.index, queue.length - 1), place);

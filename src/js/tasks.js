@@ -13,3 +13,11 @@ export function nextTask() {
 
 // How long one slice may hold the thread before it yields.
 export const SLICE_MS = 40;
+
+// Resolves once the next frame has been drawn: a task queued from inside the
+// frame's callback runs only after that frame's paint.
+export function afterNextPaint() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
+}
