@@ -63,6 +63,7 @@ int run_windowed(int argc, char** argv) {
                                const commands::CallContext& ctx) {
         return table.dispatch(name, args_json, ctx);
     };
+    spec.command_runs_anywhere = [&table](std::string_view name) { return table.runs_anywhere(name); };
     spec.on_start = [&](host::Host& host) {
         // The table is complete before the first page loads.
         services::register_service_commands(table, host::launch_with_desktop_default);

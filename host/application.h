@@ -37,8 +37,10 @@ struct AppSpec {
     // A later launch's argument list (program path first) and working
     // directory, on the event-loop thread of the primary instance.
     std::function<void(Host&, const std::vector<std::string>& argv, const std::string& cwd)> on_handover;
-    // A command call from a page, on the event-loop thread.
+    // A command call from a page, on the event-loop thread, or on a worker
+    // thread for a command this says may run anywhere.
     CommandHandler on_command;
+    std::function<bool(std::string_view name)> command_runs_anywhere;
     // The configuration of a window that an automation session asks for
     // beyond the main window.
     std::function<WindowConfig()> automation_window;

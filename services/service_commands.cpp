@@ -11,21 +11,31 @@ using commands::Answer;
 using commands::Args;
 using commands::ArgType;
 using commands::CallContext;
+using commands::Runs;
 
 void register_service_commands(commands::CommandTable& table, links::UriLauncher launch) {
-    table.add("read_md", {{"path", ArgType::Path}},
-              [](const Args& args, const CallContext&) { return files::read_md(args.str("path")); });
-    table.add("file_stamp", {{"path", ArgType::Path}},
-              [](const Args& args, const CallContext&) { return files::file_stamp(args.str("path")); });
-    table.add("read_asset", {{"path", ArgType::Path}},
-              [](const Args& args, const CallContext&) { return files::read_asset(args.str("path")); });
+    table.add(
+        "read_md", {{"path", ArgType::Path}},
+        [](const Args& args, const CallContext&) { return files::read_md(args.str("path")); },
+        Runs::Anywhere);
+    table.add(
+        "file_stamp", {{"path", ArgType::Path}},
+        [](const Args& args, const CallContext&) { return files::file_stamp(args.str("path")); },
+        Runs::Anywhere);
+    table.add(
+        "read_asset", {{"path", ArgType::Path}},
+        [](const Args& args, const CallContext&) { return files::read_asset(args.str("path")); },
+        Runs::Anywhere);
     table.add("open_external", {{"url", ArgType::String}},
               [launch = std::move(launch)](const Args& args, const CallContext&) {
                   return links::open_external(args.str("url"), launch);
               });
-    table.add("render_md", {{"text", ArgType::String}}, [](const Args& args, const CallContext&) {
-        return Answer::ok_string(render::render_md(args.str("text")));
-    });
+    table.add(
+        "render_md", {{"text", ArgType::String}},
+        [](const Args& args, const CallContext&) {
+            return Answer::ok_string(render::render_md(args.str("text")));
+        },
+        Runs::Anywhere);
 }
 
 }  // namespace tl::services

@@ -96,8 +96,9 @@ void on_startup(GApplication*, gpointer data) {
         auto& run = *static_cast<Run*>(data);
         gtk::register_embedded_assets();
         run.context = make_context(run.spec.program_name);
-        run.host = std::make_unique<gtk::GtkHost>(run.app, run.context, run.spec.on_command,
-                                                  run.spec.automation, *run.states, *run.theme);
+        run.host = std::make_unique<gtk::GtkHost>(
+            run.app, run.context, gtk::Commands{run.spec.on_command, run.spec.command_runs_anywhere},
+            run.spec.automation, *run.states, *run.theme);
         gtk::register_app_scheme(run.context, run.host->bytes());
         gtk::trace("web context ready");
         if (run.spec.automation) {

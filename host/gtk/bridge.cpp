@@ -63,10 +63,7 @@ bool args_json(JSCValue* message, std::string& out) {
     return ok;
 }
 
-void answer_command(GtkHostWindow& window, const std::string& name, const std::string& args, bool direct,
-                    Reply& reply) {
-    const commands::Answer answer =
-        window.host().commands()(name, args, commands::CallContext{window.label()});
+void give_answer(GtkHostWindow& window, const commands::Answer& answer, bool direct, Reply& reply) {
     switch (answer.kind) {
         case commands::Answer::Kind::Ok:
             if (answer.bytes)
@@ -79,6 +76,28 @@ void answer_command(GtkHostWindow& window, const std::string& name, const std::s
             reply.error(answer.message);
             return;
     }
+}
+
+// A command that may run anywhere goes to the worker; the answer comes back
+// to the window if it is still open by then.
+void answer_command(GtkHostWindow& window, const std::string& name, std::string args, bool direct,
+                    Reply reply) {
+    GtkHost& host = window.host();
+    commands::CallContext context{window.label()};
+    if (!host.command_runs_anywhere(name)) {
+        give_answer(window, host.commands()(name, args, context), direct, reply);
+        return;
+    }
+    // The handler is copied: it only reads the command table, which is
+    // complete before the first page loads.
+    auto shared = std::make_shared<Reply>(std::move(reply));
+    host.worker().run(
+        [run = host.commands(), name, args = std::move(args), context] { return run(name, args, context); },
+        [weak = window.weak_from_this(), direct, shared](commands::Answer answer) {
+            auto open = weak.lock();
+            if (!open || open->closed()) return shared->error("the window is closed");
+            give_answer(*open, answer, direct, *shared);
+        });
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* raw,
@@ -102,7 +121,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         if (!args_json(message, args)) return reply.error("the arguments are not JSON"), TRUE;
 
         if (kind == "command")
-            answer_command(window, name, args, true_property(message, "direct"), reply);
+            answer_command(window, name, std::move(args), true_property(message, "direct"), std::move(reply));
         else if (kind == "op")
             run_host_op(window, name, args, std::move(reply));
         else

@@ -19,7 +19,7 @@ void free_work(gpointer data) {
 
 }  // namespace
 
-GtkHost::GtkHost(GtkApplication* app, WebKitWebContext* context, CommandHandler commands, bool automation,
+GtkHost::GtkHost(GtkApplication* app, WebKitWebContext* context, Commands commands, bool automation,
                  WindowStateStore& states, ThemeMemory& theme)
     : app_(app),
       context_(context),

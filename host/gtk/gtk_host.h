@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/application.h"
+#include "host/gtk/command_worker.h"
 #include "host/gtk/compat.h"
 #include "host/gtk/scheme.h"
 #include "host/host.h"
@@ -17,9 +18,15 @@ namespace tl::host::gtk {
 
 class GtkHostWindow;
 
+// The page's commands: the handler, and which of them may run off the loop.
+struct Commands {
+    CommandHandler run;
+    std::function<bool(std::string_view name)> runs_anywhere;
+};
+
 class GtkHost final : public Host {
 public:
-    GtkHost(GtkApplication* app, WebKitWebContext* context, CommandHandler commands, bool automation,
+    GtkHost(GtkApplication* app, WebKitWebContext* context, Commands commands, bool automation,
             WindowStateStore& states, ThemeMemory& theme);
     ~GtkHost() override;
 
@@ -33,7 +40,11 @@ public:
     GtkApplication* app() const { return app_; }
     WebKitWebContext* context() const { return context_; }
     bool automation() const { return automation_; }
-    const CommandHandler& commands() const { return commands_; }
+    const CommandHandler& commands() const { return commands_.run; }
+    bool command_runs_anywhere(std::string_view name) const {
+        return commands_.runs_anywhere && commands_.runs_anywhere(name);
+    }
+    CommandWorker& worker() { return worker_; }
     ByteStore& bytes() { return bytes_; }
     std::optional<WindowState> stored_state(const std::string& label) const { return states_.find(label); }
 
@@ -53,12 +64,14 @@ private:
 
     GtkApplication* app_;
     WebKitWebContext* context_;
-    CommandHandler commands_;
+    Commands commands_;
     bool automation_;
     WindowStateStore& states_;
     ThemeMemory& theme_;
     ByteStore bytes_;
     std::map<std::string, std::shared_ptr<GtkHostWindow>> windows_;
+    // Last, so that it is stopped (its running command finished) first.
+    CommandWorker worker_;
 };
 
 }  // namespace tl::host::gtk

@@ -51,7 +51,7 @@ std::optional<Answer> parse_arguments(std::string_view name, std::string_view ar
 
 }  // namespace
 
-void CommandTable::add(std::string name, std::vector<ArgSpec> args, Body body) {
+void CommandTable::add(std::string name, std::vector<ArgSpec> args, Body body, Runs runs) {
     if (entries_.contains(name)) {
         throw std::logic_error("command registered twice: " + name);
     }
@@ -63,11 +63,16 @@ void CommandTable::add(std::string name, std::vector<ArgSpec> args, Body body) {
             }
         }
     }
-    entries_.emplace(std::move(name), Entry{std::move(args), std::move(body)});
+    entries_.emplace(std::move(name), Entry{std::move(args), std::move(body), runs});
 }
 
 bool CommandTable::has(std::string_view name) const {
     return entries_.find(name) != entries_.end();
+}
+
+bool CommandTable::runs_anywhere(std::string_view name) const {
+    const auto found = entries_.find(name);
+    return found != entries_.end() && found->second.runs == Runs::Anywhere;
 }
 
 Answer CommandTable::dispatch(std::string_view name, std::string_view args_json,

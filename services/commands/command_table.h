@@ -74,12 +74,19 @@ struct Answer {
 
 using Body = std::function<Answer(const Args&, const CallContext&)>;
 
+// Where a body may run. Anywhere: it uses nothing but its arguments and the
+// files they name, so a host may run it off its event-loop thread and keep
+// its windows answering while a long one works (a large document rendering).
+enum class Runs { OnLoop, Anywhere };
+
 class CommandTable {
 public:
     // Registers a command. A duplicate name throws std::logic_error.
-    void add(std::string name, std::vector<ArgSpec> args, Body body);
+    void add(std::string name, std::vector<ArgSpec> args, Body body, Runs runs = Runs::OnLoop);
 
     bool has(std::string_view name) const;
+    // False for an unknown name: its refusal is answered on the loop.
+    bool runs_anywhere(std::string_view name) const;
 
     // args_json is the JSON text of the argument object; empty text or "null"
     // stands for no arguments.
@@ -89,6 +96,7 @@ private:
     struct Entry {
         std::vector<ArgSpec> args;
         Body body;
+        Runs runs;
     };
     std::map<std::string, Entry, std::less<>> entries_;
 };

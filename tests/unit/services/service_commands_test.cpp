@@ -74,6 +74,16 @@ TEST_F(ServiceCommandsTest, ARejectedCallRunsNoBody) {
     EXPECT_TRUE(launched.empty());
 }
 
+// Reading and rendering may run on the host's worker thread; handing a link
+// to the desktop goes through the event loop's own services, so it may not.
+TEST_F(ServiceCommandsTest, OnlyCommandsOfArgumentsAndFilesRunOffTheLoop) {
+    const std::pair<std::string, bool> rows[] = {
+        {"read_md", true},   {"read_asset", true},     {"file_stamp", true},
+        {"render_md", true}, {"open_external", false}, {"no_such_command", false},
+    };
+    for (const auto& [name, anywhere] : rows) EXPECT_EQ(table.runs_anywhere(name), anywhere) << name;
+}
+
 TEST_F(ServiceCommandsTest, RegisteringTwiceFailsLoudly) {
     EXPECT_THROW(
         register_service_commands(table, [](const std::string&) { return std::optional<std::string>(); }),
