@@ -15,9 +15,26 @@ import { mark } from './timeline.js';
 import { hasHost } from './host.js';
 import { need } from './libs.js';
 import { loadTextFaces } from './fonts.js';
+import * as stateModule from './state.js';
+import * as i18nModule from './i18n.js';
+import * as stringsModule from './strings.js';
+import * as pipelineModule from './pipeline.js';
 
 mark('page script runs');
 loadTextFaces();
+
+// The end-to-end tests drive the program itself, whose modules are one
+// bundled script: under WebDriver they reach the few they call by the names
+// the files have here.
+if (navigator.webdriver) {
+  const modules = {
+    'js/state.js': stateModule,
+    'js/i18n.js': i18nModule,
+    'js/strings.js': stringsModule,
+    'js/pipeline.js': pipelineModule,
+  };
+  Object.defineProperty(window, '__pageModules', { value: Object.freeze(modules) });
+}
 
 // The command that fetches the page libraries, as typed on the platform the page runs on.
 function fetchVendorCommand() {

@@ -40,7 +40,7 @@ async function launcherWithRawPath(d) {
   return file;
 }
 
-const statePath = (drv) => drv.eval(() => import(new URL('js/state.js', location.href).href).then((m) => m.state.path));
+const statePath = (drv) => drv.eval(() => window.__pageModules['js/state.js'].state.path);
 const docText = (drv) => drv.eval(() => document.querySelector('#doc').textContent);
 const imageLoaded = (drv) => drv.eval(() => {
   const img = document.querySelector('#doc img');

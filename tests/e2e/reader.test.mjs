@@ -28,8 +28,11 @@ const drawn = (drv) => drv.eval(() => ({
   toc: document.querySelectorAll('#toc a').length,
 }));
 
+// The render has finished, and the blocks below the first screens, which
+// follow in the background, are all shown (and their formulas typeset).
 async function waitDrawn(drv) {
-  await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { what: 'the render to finish' });
+  await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''
+    && !document.querySelector('#doc.partial')), { what: 'the render to finish' });
   return drawn(drv);
 }
 
@@ -42,7 +45,7 @@ async function shot(d, id, name) {
 }
 
 // Runs a page module function by its path relative to the page.
-const pageCall = (drv, module, fn, ...args) => drv.eval((m, f, a) => import(new URL(m, location.href).href).then((mod) => mod[f](...a)), module, fn, args);
+const pageCall = (drv, module, fn, ...args) => drv.eval((m, f, a) => window.__pageModules[m][f](...a), module, fn, args);
 
 // Two frames, so what the page just changed is on screen before a picture is taken.
 const painted = (drv) => drv.eval(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
@@ -117,7 +120,7 @@ test('the open dialog picks the sample and the window shows it', async (t) => {
   }
   const view = await waitDrawn(drv);
   assert.ok(view.highlighted > 0 && view.maths > 0 && view.diagrams > 0, JSON.stringify(view));
-  assert.equal(await drv.eval(() => import(new URL('js/state.js', location.href).href).then((m) => m.state.path)), d.path('sample.md'));
+  assert.equal(await drv.eval(() => window.__pageModules['js/state.js'].state.path), d.path('sample.md'));
 });
 
 // A file dragged in from another program (a GTK drag source standing in for a
@@ -134,6 +137,6 @@ test('a file dropped on the window opens and is drawn', async (t) => {
   await d.waitForTitle(SAMPLE_TITLE);
   const view = await waitDrawn(drv);
   assert.ok(view.highlighted > 0 && view.maths > 0 && view.diagrams > 0, JSON.stringify(view));
-  assert.equal(await drv.eval(() => import(new URL('js/state.js', location.href).href).then((m) => m.state.path)), d.path('sample.md'));
+  assert.equal(await drv.eval(() => window.__pageModules['js/state.js'].state.path), d.path('sample.md'));
   await source.wait(10000);
 });

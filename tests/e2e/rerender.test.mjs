@@ -40,7 +40,7 @@ test('three theme changes 50 ms apart end with every block present and enhanced,
   const before = await blocks(drv);
   assert.equal(before.filter((b) => b === 'diagram drawn').length, 6, before.join('\n'));
 
-  await drv.eval(() => import(new URL('js/pipeline.js', location.href).href).then((P) => { P.jumpTo(2500); return true; }));
+  await drv.eval(() => { window.__pageModules['js/pipeline.js'].jumpTo(2500); return true; });
   await waitFor(() => drv.eval(() => window.scrollY === 2500), { what: 'the jump to 2500' });
   const place = await reading(drv);
 

@@ -10,8 +10,7 @@ import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
 const PAGE_ENV = process.env.TALLOWEN_PAGE_DIR ? { TALLOWEN_PAGE_DIR: process.env.TALLOWEN_PAGE_DIR } : {};
 
 // The bar's texts in the language the page picked from the session's locale.
-const pageText = (drv, key) => drv.eval((k) => import('./js/strings.js')
-  .then((m) => m.STRINGS[document.documentElement.lang][k]), key);
+const pageText = (drv, key) => drv.eval((k) => window.__pageModules['js/strings.js'].STRINGS[document.documentElement.lang][k], key);
 
 // One poll interval is 2000 ms; the deadline leaves room for a loaded machine
 // without letting a watch that never polls pass.
