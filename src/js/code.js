@@ -17,6 +17,10 @@ const COPIED_MS = 1200;
 // document. The rest is highlighted right after, the blocks near the reading
 // position first, a slice at a time.
 const SYNC_HIGHLIGHT_CHARS = 20000;
+// An open starts at the top, and a screen holds a few thousand characters of
+// code at most: only those are highlighted before it is shown. (A re-render
+// lands where the reader is, so it keeps the larger share.)
+const OPEN_HIGHLIGHT_CHARS = 4000;
 
 let wrapOn = readWrap();
 // The line clicked last, as { block, line }; a Shift-click measures from it.
@@ -206,13 +210,14 @@ export function highlightingDone() {
 }
 
 // Rebuilds the code blocks of root (#doc, or a document being built out of
-// sight) and hands the highlighting of the rest to later.
-export function enhanceCode(root = $('#doc')) {
+// sight) and hands the highlighting of the rest to later; `opening` for a
+// document being opened, shown from its top.
+export function enhanceCode(root = $('#doc'), { opening = false } = {}) {
   dropOwed();
   const codes = Array.from(root.querySelectorAll('pre > code'));
   const tip = tipParts();
   const later = [];
-  let budget = SYNC_HIGHLIGHT_CHARS;
+  let budget = opening ? OPEN_HIGHLIGHT_CHARS : SYNC_HIGHLIGHT_CHARS;
   for (const code of codes) {
     const pre = code.parentNode;
     if (!pre.parentNode) continue; // a second <code> of a <pre> already replaced

@@ -14,7 +14,7 @@ import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
 import { renderMath, warmUpMaths } from './maths.js';
 import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater } from './diagrams.js';
-import { nextTask } from './tasks.js';
+import { nextTask, afterNextPaint } from './tasks.js';
 import { mark } from './timeline.js';
 import { need, librariesFor } from './libs.js';
 
@@ -155,7 +155,7 @@ const STEPS = [
   ['setHtml', (build) => { build.next.innerHTML = build.html; }],
   ['', (build) => (build.long ? nextTask() : null)],
   ['', (build) => build.libraries.code],
-  ['enhanceCode', (build) => { enhanceCode(build.next); paintAlerts(build.next); }],
+  ['enhanceCode', (build) => { enhanceCode(build.next, { opening: build.fromTop }); paintAlerts(build.next); }],
   ['renderMath', (build) => renderMath(build.next)],
   ['renderMermaid', (build) => {
     build.later = diagramsPastFirstBlocks(build.next);
@@ -198,7 +198,11 @@ export async function render({ fromTop = false } = {}) {
     build.next.remove();
   }
   updateActive();
-  startHighlighting();
+  // An open highlighted only its first screen; the rest waits for that
+  // screen to be drawn. A re-render goes on at once with the blocks at the
+  // reader's place.
+  if (fromTop) afterNextPaint().then(() => { if (build.current()) startHighlighting(); });
+  else startHighlighting();
   drawLater(build.later, build.doc, build.current, holdViewWhile);
   lap('firstScreen');
   if (state.src) updateMeta(performance.now() - start);

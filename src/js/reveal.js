@@ -9,7 +9,7 @@
 // blocks above the reader are shown, the page scrolls by what they added, so
 // the text in view stays where it is.
 import { $ } from './state.js';
-import { nextTask, SLICE_MS } from './tasks.js';
+import { nextTask, afterNextPaint, SLICE_MS } from './tasks.js';
 import { topBlockOf } from './aside.js';
 
 const BUILDING = 'building'; // on #doc: every top-level block undisplayed
@@ -365,6 +365,9 @@ function holdUntilScrollRests() {
 // ---------------------------------------------------------------- background
 
 async function pump(id) {
+  // What is shown at once goes on screen first; the first slice would hold
+  // that frame back by its own length.
+  await afterNextPaint();
   while (id === job && hidden) {
     await nextTask();
     if (held) await held.done;
