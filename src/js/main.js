@@ -59,12 +59,13 @@ function showDependencyScreen() {
 }
 
 // The libraries load on demand, so their presence is checked by asking for
-// the smallest one's file: under the host that costs a request, not a parse;
-// in a browser the built-in renderer is needed for every document anyway.
+// the smallest of their files (they are fetched together, all or none): under
+// the host that costs a small request, not a parse; in a browser the built-in
+// renderer is needed for every document anyway.
 async function librariesPresent() {
   if (!hasHost) return need('markdownit');
   try {
-    return (await fetch('vendor/markdown-it.min.js')).ok;
+    return (await fetch('vendor/auto-render.min.js')).ok;
   } catch {
     return false;
   }

@@ -209,12 +209,12 @@ test('a file object under the host is marked opened but not watched or remembere
   assert.equal(await page.evaluate(() => localStorage.getItem('tl-recent')), null);
 });
 
-test('without markdown-it the page shows the dependency screen and wires nothing', async () => {
+test('without the page libraries the page shows the dependency screen and wires nothing', async () => {
   for (const [lang, first] of [['zh-CN', '前端依赖缺失。'], ['en', 'Frontend dependencies are missing.']]) {
     const { page, close } = await open({
       storage: { 'tl-lang': lang },
       host: {},
-      beforeLoad: (p) => p.route('**/vendor/markdown-it.min.js', (route) => route.fulfill({ status: 404, body: '' })),
+      beforeLoad: (p) => p.route('**/vendor/*.min.js', (route) => route.fulfill({ status: 404, body: '' })),
     });
     await waitInPage(page, () => document.querySelector('#doc .dep-missing'));
     const view = await page.evaluate(() => {
