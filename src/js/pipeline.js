@@ -125,7 +125,7 @@ function showBuilt(next, doc, fromTop) {
   doc.replaceChildren(blocks);
   finishBuild(place, doc);
   if (fromTop) jumpTo(0);
-  buildToc();
+  buildToc({ opening: fromTop });
   if (toc) toc.scrollTop = tocScroll;
 }
 

@@ -2,8 +2,18 @@
 // position highlighted as the page scrolls.
 import { $, $$ } from './state.js';
 import { revealThrough, topInView } from './reveal.js';
+import { afterNextPaint } from './tasks.js';
 
 const ACTIVE_LINE_PX = 120;
+
+// An open lists this many entries before its first screen, and the rest a
+// batch per frame after it: each entry is a line cut with an ellipsis, and the
+// twelve thousand of a 10 MB manual took two seconds to lay out before a
+// screen that shows a few dozen. A re-render lists them all at once, so that
+// the list keeps where it was scrolled to.
+const FIRST_ENTRIES = 150;
+const ENTRIES_PER_FRAME = 400;
+let listing = 0;
 
 let ticking = false;
 let headings = [];              // the h2/h3 of the last build, in document order
@@ -18,9 +28,10 @@ function headingId(heading, index) {
   return `h-${index}-${slug}`;
 }
 
-export function buildToc() {
+export function buildToc({ opening = false } = {}) {
   const toc = $('#toc');
   if (!toc) return;
+  const id = ++listing;
   headings = Array.from($$('#doc h2, #doc h3'));
   entriesByHref = new Map();
   activeLinks = [];
@@ -31,7 +42,7 @@ export function buildToc() {
   }
   toc.style.display = '';
   const list = document.createElement('ul');
-  headings.forEach((heading, i) => {
+  const items = headings.map((heading, i) => {
     if (!heading.id) heading.id = headingId(heading, i);
     const item = document.createElement('li');
     item.className = heading.tagName === 'H3' ? 'lv3' : 'lv2';
@@ -43,10 +54,30 @@ export function buildToc() {
     const same = entriesByHref.get(href);
     if (same) same.push(link); else entriesByHref.set(href, [link]);
     item.appendChild(link);
-    list.appendChild(item);
+    return item;
   });
+  const first = opening ? Math.min(FIRST_ENTRIES, items.length) : items.length;
+  appendRange(list, items, 0, first);
   toc.appendChild(list);
   updateActive();
+  if (first < items.length) listLater(list, items, first, id);
+}
+
+// One loop, not a spread: a long manual has more entries than a call takes arguments.
+function appendRange(list, items, from, to) {
+  const part = document.createDocumentFragment();
+  for (let i = from; i < to; i++) part.appendChild(items[i]);
+  list.appendChild(part);
+}
+
+async function listLater(list, items, from, id) {
+  while (from < items.length) {
+    await afterNextPaint();
+    if (id !== listing) return;
+    const to = Math.min(items.length, from + ENTRIES_PER_FRAME);
+    appendRange(list, items, from, to);
+    from = to;
+  }
 }
 
 // Index of the last heading whose top lies above the active line, or -1.
