@@ -1,5 +1,7 @@
 #include "host/gtk/command_worker.h"
 
+#include <malloc.h>
+
 #include "host/gtk/guard.h"
 
 namespace tl::host::gtk {
@@ -34,6 +36,9 @@ void free_job(gpointer data) {
 void on_thread(gpointer data, gpointer) {
     auto* job = static_cast<Job*>(data);
     job->answer = run_work(job->work);
+    // A render's parse tree is many times the document; freed, it stayed in
+    // the thread's arena (17 MB after a 1 MB document) until given back here.
+    malloc_trim(0);
     g_idle_add_full(G_PRIORITY_DEFAULT, deliver, job, free_job);
 }
 
