@@ -60,8 +60,9 @@ void Routing::open_document_window(const std::string& path) {
         return;
     }
     if (on_window_created_) on_window_created_(created.value());
+    // The fallback for a page that never reveals its window.
     host_.post_delayed(kDelayedShow, [this, label] {
-        if (auto window = host_.window(label)) (void)window->show();
+        if (auto window = host_.window(label); window && !window->shown()) (void)window->show();
     });
 }
 

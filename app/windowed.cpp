@@ -34,9 +34,11 @@ constexpr std::string_view kAutomationFlag = "--automation";
 void setup(host::Host& host, placement::WinFxMap& placement) {
     auto main = host.window(kMainLabel);
     if (main) placement::install_watcher(placement, host, main);
-    // The fallback for a page that never reveals its window.
+    // The fallback for a page that never reveals its window. A page that did
+    // is left alone: the reader may have minimized it or gone back to another
+    // window since.
     host.post_delayed(kDelayedShow, [&host] {
-        if (auto w = host.window(kMainLabel)) {
+        if (auto w = host.window(kMainLabel); w && !w->shown()) {
             (void)w->show();
             (void)w->set_focus();
         }

@@ -71,6 +71,9 @@ public:
     virtual Status set_inner_size(Size s) = 0;
     virtual Status set_always_on_top(bool on) = 0;
     virtual Status show() = 0;
+    // Whether show() has been asked for: by the window's page once its first
+    // screen is drawn, or by a fallback.
+    virtual bool shown() const = 0;
     virtual Status set_focus() = 0;
     virtual Status unminimize() = 0;
     virtual Status set_size_state(SizeState state) = 0;

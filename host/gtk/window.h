@@ -38,6 +38,7 @@ public:
     Status set_inner_size(Size s) override;
     Status set_always_on_top(bool on) override;
     Status show() override;
+    bool shown() const override { return shown_; }
     Status set_focus() override;
     Status unminimize() override;
     Result<SizeState> size_state() const override;
@@ -86,6 +87,7 @@ private:
     WebKitWebView* view_ = nullptr;
     WebKitUserContentManager* content_ = nullptr;
     bool closed_ = false;
+    bool shown_ = false;  // show() was asked for
     std::function<void()> listener_;
     DropTracking drop_;
 

@@ -60,6 +60,9 @@ test('deleting the open file raises the deleted notice and keeps the text', asyn
 test('a minimized window does not poll; restored, it announces the edit made meanwhile', async (t) => {
   const { d, drv } = await openDoc(t);
   const id = await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  // The page shows and focuses its window once the open has settled; a
+  // minimize before that would be undone by it.
+  await waitFor(async () => (await d.activeWindow()) === id, { what: 'the revealed window to take the focus' });
   await d.x('xdotool', ['windowminimize', id]);
   await waitFor(async () => (await drv.eval(() => document.visibilityState)) === 'hidden', { what: 'the page to learn it is hidden' });
 

@@ -80,6 +80,7 @@ public:
     Status show() override {
         return change("show", [&] { visible = true; });
     }
+    bool shown() const override { return visible; }
     Status set_focus() override {
         return change("set_focus", [&] { focused = true; });
     }

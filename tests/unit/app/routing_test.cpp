@@ -144,6 +144,17 @@ TEST_F(RoutingTest, DocumentWindowIsShownWithoutFocusAfterDelay) {
     EXPECT_FALSE(doc->focused);
 }
 
+// Its page showed it; the reader may have minimized it since.
+TEST_F(RoutingTest, DelayedShowLeavesAWindowItsPageShowedAlone) {
+    Routing routing = routing_with_watcher();
+    routing.open_document_window(b_md);
+    auto doc = host.fake("doc-1");
+    ASSERT_TRUE(doc);
+    (void)doc->show();
+    host.advance(2000);
+    EXPECT_EQ(doc->calls, (std::vector<std::string>{"show"}));
+}
+
 TEST_F(RoutingTest, DelayedShowOfClosedWindowDoesNothing) {
     Routing routing = routing_with_watcher();
     routing.open_document_window(b_md);
