@@ -44,7 +44,8 @@ export async function reveal() {
   reportTimeline();
   try {
     winShow().catch(() => {});
-    winFocus().catch(() => {});
+    // A window the reader minimized while the document was being drawn stays so.
+    if (document.visibilityState !== 'hidden') winFocus().catch(() => {});
   } catch (e) {
     console.warn('[window]', e);
   }

@@ -32,8 +32,12 @@ test('a later launch without a file only brings main forward', async (t) => {
   const d = await desktop(t, { files: { 'a.md': '# A\n', 'dir/x.md': '# X\n' } });
   d.launch([d.path('a.md')]);
   const main = await d.waitForTitle('a.md' + TITLE_SUFFIX);
-  await d.x('xdotool', ['windowminimize', main]);
-  await waitFor(async () => (await d.windows()).length === 0, { what: 'main to be minimized' });
+  // Minimized again if the program's own show of a slow first screen raised it.
+  await waitFor(async () => {
+    if ((await d.windows()).length === 0) return true;
+    await d.x('xdotool', ['windowminimize', main]);
+    return false;
+  }, { what: 'main to be minimized' });
 
   // A folder, a missing file and an option are no file arguments.
   const later = d.launch([d.path('dir'), d.path('missing.md'), '-x.md']);

@@ -35,8 +35,10 @@ test('three theme changes 50 ms apart end with every block present and enhanced,
   const d = await desktop(t, { files: { 'diagrams.md': DOC } });
   const drv = await d.driver([d.path('diagrams.md')], { env: PAGE_ENV });
   await d.waitForTitle('diagrams.md' + TITLE_SUFFIX);
+  // Every diagram drawn, and every block shown (a document of this size shows
+  // its first screens first and the rest in the background).
   await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''
-    && document.querySelectorAll('#doc .mermaid svg').length === 6), { what: 'the first render' });
+    && document.querySelectorAll('#doc .mermaid svg').length === 6 && !document.querySelector('#doc.partial')), { what: 'the first render' });
   const before = await blocks(drv);
   assert.equal(before.filter((b) => b === 'diagram drawn').length, 6, before.join('\n'));
 
@@ -59,7 +61,8 @@ test('three theme changes 50 ms apart end with every block present and enhanced,
     }, 50);
   }));
   await waitFor(() => drv.eval(() => document.querySelectorAll('#doc .mermaid svg').length === 6
-    && !document.querySelector('#doc .mermaid svg[data-before]')), { what: 'the diagrams of the last render' });
+    && !document.querySelector('#doc .mermaid svg[data-before]') && !document.querySelector('#doc.partial')),
+  { what: 'the diagrams and blocks of the last render' });
 
   assert.notEqual(await drv.eval(() => document.documentElement.dataset.theme), theme, 'three changes flip the theme');
   assert.deepEqual(await blocks(drv), before);
