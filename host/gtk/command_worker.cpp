@@ -7,6 +7,8 @@
 namespace tl::host::gtk {
 namespace {
 
+constexpr std::size_t kTrimAfterBytes = 256 * 1024;
+
 struct Job {
     CommandWorker::Work work;
     CommandWorker::Done done;
@@ -38,7 +40,10 @@ void on_thread(gpointer data, gpointer) {
     job->answer = run_work(job->work);
     // A render's parse tree is many times the document; freed, it stayed in
     // the thread's arena (17 MB after a 1 MB document) until given back here.
-    malloc_trim(0);
+    // Only after a large answer: the change watch asks for a stamp every two
+    // seconds, and walking the arenas then would be work for nothing.
+    const std::size_t size = job->answer.bytes ? job->answer.bytes->size() : job->answer.json.size();
+    if (size >= kTrimAfterBytes) malloc_trim(0);
     g_idle_add_full(G_PRIORITY_DEFAULT, deliver, job, free_job);
 }
 
