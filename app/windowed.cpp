@@ -51,7 +51,10 @@ int run_windowed(int argc, char** argv) {
     const std::vector<std::string> args = arguments_of(argc, argv);
 
     Records records;
-    records.opened = first_file_argument(args).has_value();
+    const std::optional<std::string> cli_file = first_file_argument(args);
+    records.opened = cli_file.has_value();
+    // Outlives the command table, whose render_md answers from it.
+    services::RenderAhead ahead;
     placement::WinFxMap placement;
     commands::CommandTable table;
     std::optional<Routing> routing;
@@ -67,8 +70,11 @@ int run_windowed(int argc, char** argv) {
     };
     spec.command_runs_anywhere = [&table](std::string_view name) { return table.runs_anywhere(name); };
     spec.on_start = [&](host::Host& host) {
+        // Only the first instance gets here: a later launch hands its file over
+        // instead of rendering it for nothing.
+        if (cli_file) ahead.start(*cli_file);
         // The table is complete before the first page loads.
-        services::register_service_commands(table, host::launch_with_desktop_default);
+        services::register_service_commands(table, host::launch_with_desktop_default, &ahead);
         register_routing_commands(table, records, args);
         placement::register_placement_commands(table, placement, host);
         routing.emplace(

@@ -13,7 +13,7 @@ using commands::ArgType;
 using commands::CallContext;
 using commands::Runs;
 
-void register_service_commands(commands::CommandTable& table, links::UriLauncher launch) {
+void register_service_commands(commands::CommandTable& table, links::UriLauncher launch, RenderAhead* ahead) {
     table.add(
         "read_md", {{"path", ArgType::Path}},
         [](const Args& args, const CallContext&) { return files::read_md(args.str("path")); },
@@ -32,8 +32,11 @@ void register_service_commands(commands::CommandTable& table, links::UriLauncher
               });
     table.add(
         "render_md", {{"text", ArgType::String}},
-        [](const Args& args, const CallContext&) {
-            return Answer::ok_string(render::render_md(args.str("text")));
+        [ahead](const Args& args, const CallContext&) {
+            const std::string& text = args.str("text");
+            if (auto html = ahead ? ahead->take(text) : std::nullopt)
+                return Answer::ok_text(std::move(*html));
+            return Answer::ok_text(render::render_md(text));
         },
         Runs::Anywhere);
 }

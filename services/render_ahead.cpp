@@ -1,0 +1,64 @@
+#include "services/render_ahead.h"
+
+#include <utility>
+
+#include "services/commands/utf8.h"
+#include "services/files/file_commands.h"
+#include "services/render/render_md.h"
+
+namespace tl::services {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text the page decodes from these bytes, when it decodes them as UTF-8:
+// the same bytes without a leading byte order mark.
+std::optional<std::string> utf8_text(const commands::Bytes& bytes) {
+    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!commands::is_valid_utf8(view)) return std::nullopt;
+    if (view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
+    return std::string(view);
+}
+
+}  // namespace
+
+RenderAhead::~RenderAhead() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void RenderAhead::start(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = running_ = true;
+    thread_ = std::thread([this, path] { render(path); });
+}
+
+void RenderAhead::render(const std::string& path) {
+    std::optional<std::string> text;
+    std::string html;
+    try {
+        const commands::Answer read = files::read_md(path);
+        if (read.kind == commands::Answer::Kind::Ok && read.bytes) text = utf8_text(*read.bytes);
+        if (text) html = render::render_md(*text);
+    } catch (...) {
+        // Out of memory on a huge file: the page's own request will say so.
+        text.reset();
+    }
+    std::lock_guard lock(mutex_);
+    text_ = std::move(text);
+    html_ = std::move(html);
+    running_ = false;
+    finished_.notify_all();
+}
+
+std::optional<std::string> RenderAhead::take(std::string_view text) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return !running_; });
+    std::optional<std::string> rendered = std::exchange(text_, std::nullopt);
+    std::string html = std::exchange(html_, std::string());
+    lock.unlock();
+    if (!rendered || *rendered != text) return std::nullopt;
+    return html;
+}
+
+}  // namespace tl::services
