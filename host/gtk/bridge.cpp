@@ -47,6 +47,22 @@ void answer_bytes(GtkHostWindow& window, const commands::Answer& answer, bool di
     reply.bytes(window.host().bytes().put(answer.bytes));
 }
 
+// Below this a string answer goes as JSON: writing and parsing it costs less
+// than making and mapping a memory file.
+constexpr std::size_t kTextByMemoryFrom = 64 * 1024;
+
+// A long string (a rendered document) goes through shared memory as UTF-8,
+// which the page decodes in one pass, instead of being written as a JSON
+// literal, copied into a script value and parsed again: for a 3 MB render
+// that was about a tenth of a second.
+void answer_text(GtkHostWindow& window, const commands::Answer& answer, bool direct, Reply& reply) {
+    if (direct && answer.text->size() >= kTextByMemoryFrom) {
+        const std::string token = random_token();
+        if (send_bytes_to_page(window.view(), token, *answer.text)) return reply.direct_text(token);
+    }
+    reply.json(answer.to_json());
+}
+
 // The arguments as JSON text; empty for none. False when they are not JSON.
 bool args_json(JSCValue* message, std::string& out) {
     JSCValue* v = jsc_value_object_get_property(message, "args");
@@ -68,6 +84,8 @@ void give_answer(GtkHostWindow& window, const commands::Answer& answer, bool dir
         case commands::Answer::Kind::Ok:
             if (answer.bytes)
                 answer_bytes(window, answer, direct, reply);
+            else if (answer.text)
+                answer_text(window, answer, direct, reply);
             else
                 reply.json(answer.json);
             return;

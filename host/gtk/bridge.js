@@ -28,6 +28,11 @@
       if (!(bytes instanceof Uint8Array)) throw 'byte answer unavailable';
       return bytes;
     }
+    if (typeof reply.directText === 'string') {
+      const bytes = takeBytes(reply.directText);
+      if (!(bytes instanceof Uint8Array)) throw 'text answer unavailable';
+      return new TextDecoder().decode(bytes);
+    }
     if (typeof reply.bytes === 'string') {
       const response = await fetch(reply.bytes);
       if (!response.ok) throw `byte answer unavailable (${response.status})`;

@@ -16,7 +16,7 @@ namespace {
 constexpr char kMessage[] = "tl-bytes";
 constexpr char kModule[] = "libtallowen-webext.so";
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
+bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -29,7 +29,7 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
 
 // A sealed memory file with the bytes: the receiver maps it knowing it can
 // neither shrink under it nor change.
-int memory_file(const commands::Bytes& bytes) {
+int memory_file(std::string_view bytes) {
     const int fd = memfd_create("tallowen-bytes", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return -1;
     if (!write_all(fd, bytes.data(), bytes.size()) ||
@@ -55,6 +55,11 @@ std::string web_extensions_directory() {
 }
 
 bool send_bytes_to_page(WebKitWebView* view, const std::string& token, const commands::Bytes& bytes) {
+    return send_bytes_to_page(view, token,
+                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool send_bytes_to_page(WebKitWebView* view, const std::string& token, std::string_view bytes) {
     const int fd = memory_file(bytes);
     if (fd < 0) return false;
     GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor

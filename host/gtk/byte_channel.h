@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/gtk/compat.h"
 #include "services/commands/command_table.h"
@@ -18,6 +19,7 @@ std::string web_extensions_directory();
 
 // Sends the bytes under `token` to the view's page. False when the memory file
 // cannot be made; the caller then answers through the scheme route.
+bool send_bytes_to_page(WebKitWebView* view, const std::string& token, std::string_view bytes);
 bool send_bytes_to_page(WebKitWebView* view, const std::string& token, const commands::Bytes& bytes);
 
 }  // namespace tl::host::gtk

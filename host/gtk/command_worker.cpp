@@ -42,7 +42,8 @@ void on_thread(gpointer data, gpointer) {
     // the thread's arena (17 MB after a 1 MB document) until given back here.
     // Only after a large answer: the change watch asks for a stamp every two
     // seconds, and walking the arenas then would be work for nothing.
-    const std::size_t size = job->answer.bytes ? job->answer.bytes->size() : job->answer.json.size();
+    const commands::Answer& a = job->answer;
+    const std::size_t size = a.bytes ? a.bytes->size() : a.text ? a.text->size() : a.json.size();
     if (size >= kTrimAfterBytes) malloc_trim(0);
     g_idle_add_full(G_PRIORITY_DEFAULT, deliver, job, free_job);
 }

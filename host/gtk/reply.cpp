@@ -24,6 +24,9 @@ void Reply::bytes(const std::string& url) {
 void Reply::direct(const std::string& token) {
     send(true, "direct", token);
 }
+void Reply::direct_text(const std::string& token) {
+    send(true, "directText", token);
+}
 void Reply::error(const std::string& message) {
     send(false, "error", message);
 }

@@ -18,10 +18,11 @@ public:
     // An answer never given is given as an error, so a page call never hangs.
     ~Reply();
 
-    void json(const std::string& json_text);  // {ok: true, json}
-    void bytes(const std::string& url);       // {ok: true, bytes}
-    void direct(const std::string& token);    // {ok: true, direct}
-    void error(const std::string& message);   // {ok: false, error}
+    void json(const std::string& json_text);     // {ok: true, json}
+    void bytes(const std::string& url);          // {ok: true, bytes}
+    void direct(const std::string& token);       // {ok: true, direct}
+    void direct_text(const std::string& token);  // {ok: true, directText}
+    void error(const std::string& message);      // {ok: false, error}
 
 private:
     void send(bool ok, const char* key, const std::string& text);

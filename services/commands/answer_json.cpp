@@ -72,6 +72,13 @@ Answer Answer::ok_string(const std::string& text) {
     return ok_json(json_string(text));
 }
 
+Answer Answer::ok_text(std::string text) {
+    Answer answer;
+    answer.kind = Kind::Ok;
+    answer.text = std::make_shared<const std::string>(std::move(text));
+    return answer;
+}
+
 Answer Answer::ok_path(std::string_view path) {
     return ok_json(path_to_json(path));
 }
@@ -103,6 +110,9 @@ std::string Answer::to_json() const {
     }
     if (bytes) {
         return bytes_to_json(*bytes);
+    }
+    if (text) {
+        return json_string(*text);
     }
     return json;
 }

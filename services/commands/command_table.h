@@ -48,6 +48,9 @@ using Bytes = std::vector<std::uint8_t>;
 // The one answer to a call.
 //   Ok with json:   a JSON result text (null, a number, a string literal, ...)
 //   Ok with bytes:  a byte result; its JSON form is an array of integers 0-255
+//   Ok with text:   a string result kept as it is (a rendered document): a
+//                   host may hand it over without writing it as JSON first;
+//                   its JSON form is the string literal
 //   Error:          the command's own message
 //   Rejected:       the bridge's own message (unknown name, missing key,
 //                   wrong type); the body did not run
@@ -56,11 +59,14 @@ struct Answer {
     Kind kind = Kind::Ok;
     std::string json = "null";
     std::shared_ptr<const Bytes> bytes;
+    std::shared_ptr<const std::string> text;
     std::string message;
 
     static Answer ok_json(std::string json_text);
     // A string result, written as a JSON string literal.
     static Answer ok_string(const std::string& text);
+    // A long string result, kept as it is (see "Ok with text").
+    static Answer ok_text(std::string text);
     // A path result, written as a JSON string in the path form (path_text.h).
     static Answer ok_path(std::string_view path);
     static Answer ok_bytes(std::shared_ptr<const Bytes> b);

@@ -36,6 +36,10 @@ TEST(AnswerJsonTest, MessagesAndStringResultsAreJsonStrings) {
     EXPECT_EQ(Answer::error("不是文件：C:\\a \"b\"").to_json(), R"("不是文件：C:\\a \"b\"")");
     EXPECT_EQ(Answer::rejected("x\n").to_json(), R"("x\n")");
     EXPECT_EQ(Answer::ok_string("<p>a</p>\n").to_json(), R"("<p>a</p>\n")");
+    // A string kept as it is reads the same as one written at once.
+    for (const std::string text : {"", "<p>a</p>\n", "\"\\\x01 中"}) {
+        EXPECT_EQ(Answer::ok_text(text).to_json(), Answer::ok_string(text).to_json());
+    }
     EXPECT_EQ(Answer::ok_json("null").to_json(), "null");
     // A path with invalid UTF-8 in a message must not break the answer.
     const auto parsed = nlohmann::json::parse(Answer::error("/tmp/\xff.md: x").to_json());
