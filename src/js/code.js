@@ -6,7 +6,8 @@ import { $, loadPref, savePref } from './state.js';
 import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
 import { nextTask, SLICE_MS } from './tasks.js';
-import { isBuilding } from './reveal.js';
+import { isBuilding, prepareBeforeShowing, showsInParts } from './reveal.js';
+import { topBlockOf } from './aside.js';
 
 const WRAP_KEY = 'tl-wrap';
 const LANG_TOKEN = /(?:^|\s)language-([\p{L}\p{N}_+#.-]*)/u;
@@ -171,20 +172,28 @@ async function highlightLater(job) {
 function owe(entries) {
   let resolve;
   const done = new Promise((r) => { resolve = r; });
-  const job = { entries, cursor: 0, near: new Set(), observer: null, done, resolve, started: false };
+  const job = { entries: [], cursor: 0, near: new Set(), observer: null, byBlock: new Map(), done, resolve, started: false };
   if (typeof IntersectionObserver === 'function') {
-    const byBlock = new Map(entries.map((entry) => [entry.block, entry]));
     job.observer = new IntersectionObserver((seen) => {
-      for (const e of seen) if (e.isIntersecting) job.near.add(byBlock.get(e.target));
+      for (const e of seen) if (e.isIntersecting) job.near.add(job.byBlock.get(e.target));
     }, { rootMargin: '100% 0px' });
-    for (const entry of entries) job.observer.observe(entry.block);
   }
   owed = job;
+  oweMore(job, entries);
+}
+
+function oweMore(job, entries) {
+  for (const entry of entries) {
+    job.entries.push(entry);
+    job.byBlock.set(entry.block, entry);
+    if (job.observer) job.observer.observe(entry.block);
+  }
 }
 
 // Starts highlighting what enhanceCode left plain. The render calls it once the
 // document is on screen, so that the slices do not delay the render itself.
 export function startHighlighting() {
+  mayStart = true;
   if (owed && !owed.started) {
     owed.started = true;
     highlightLater(owed);
@@ -209,37 +218,83 @@ export function highlightingDone() {
   return owed ? owed.done : Promise.resolve();
 }
 
+// Whether the highlighting of this render may start as soon as more is owed.
+let mayStart = false;
+// Characters of code this render still highlights at once; past them, blocks
+// are shown plain and coloured a slice at a time.
+let budget = 0;
+// In a document shown a part at a time, the top-level blocks whose code is
+// built only when they are first shown: building every block of a megabyte
+// cost a tenth of a second before the first screen, for code far below it.
+// (Diagram sources are still turned into their boxes at once: the diagrams
+// step looks for them.)
+let unbuilt = new WeakSet();
+
+// Rebuilds the <pre> around code into a code block; the diagram box for
+// mermaid. Returns what took the <pre>'s place, or null.
+function buildCode(code, tip, later) {
+  const pre = code.parentNode;
+  if (!pre.parentNode) return null; // a second <code> of a <pre> already replaced
+  const lang = languageOf(code);
+  const text = dropTrailingNewline(code.textContent);
+  if (lang === 'mermaid') {
+    const box = document.createElement('div');
+    box.className = 'mermaid';
+    box.textContent = text;
+    pre.replaceWith(box);
+    return box;
+  }
+  const deferred = budget <= 0 && knownLanguage(lang);
+  if (!deferred && knownLanguage(lang)) budget -= text.length;
+  const { block, code: shown } = buildBlock(text, lang, tip, deferred);
+  pre.replaceWith(block);
+  if (deferred) later.push({ block, code: shown, text, lang, done: false });
+  return block;
+}
+
+function owePlain(later) {
+  if (!later.length) return;
+  if (owed) { oweMore(owed, later); return; }
+  owe(later);
+  if (mayStart) startHighlighting();
+}
+
+// Builds the code of a top-level block that waited to be shown; returns the
+// code block when it was a <pre> itself, which the block then is.
+function buildWaiting(topBlock) {
+  if (!unbuilt.delete(topBlock)) return null;
+  const tip = tipParts();
+  const later = [];
+  let replacement = null;
+  for (const code of Array.from(topBlock.querySelectorAll('pre > code'))) {
+    const pre = code.parentNode;
+    const built = buildCode(code, tip, later);
+    if (pre === topBlock) replacement = built;
+  }
+  owePlain(later);
+  return replacement;
+}
+
+prepareBeforeShowing(buildWaiting);
+
 // Rebuilds the code blocks of root (#doc, or a document being built out of
 // sight) and hands the highlighting of the rest to later; `opening` for a
 // document being opened, shown from its top.
 export function enhanceCode(root = $('#doc'), { opening = false } = {}) {
   dropOwed();
+  unbuilt = new WeakSet();
+  const building = isBuilding(root);
+  mayStart = !building;
+  budget = opening ? OPEN_HIGHLIGHT_CHARS : SYNC_HIGHLIGHT_CHARS;
+  const waits = building && showsInParts(root.children.length);
   const codes = Array.from(root.querySelectorAll('pre > code'));
   const tip = tipParts();
   const later = [];
-  let budget = opening ? OPEN_HIGHLIGHT_CHARS : SYNC_HIGHLIGHT_CHARS;
   for (const code of codes) {
-    const pre = code.parentNode;
-    if (!pre.parentNode) continue; // a second <code> of a <pre> already replaced
-    const lang = languageOf(code);
-    const text = dropTrailingNewline(code.textContent);
-    if (lang === 'mermaid') {
-      const box = document.createElement('div');
-      box.className = 'mermaid';
-      box.textContent = text;
-      pre.replaceWith(box);
-      continue;
-    }
-    const deferred = budget <= 0 && knownLanguage(lang);
-    if (!deferred && knownLanguage(lang)) budget -= text.length;
-    const { block, code: shown } = buildBlock(text, lang, tip, deferred);
-    pre.replaceWith(block);
-    if (deferred) later.push({ block, code: shown, text, lang, done: false });
+    if (waits && languageOf(code) !== 'mermaid') unbuilt.add(topBlockOf(code, root));
+    else buildCode(code, tip, later);
   }
-  if (later.length) {
-    owe(later);
-    if (!isBuilding(root)) startHighlighting();
-  }
+  owePlain(later);
 }
 
 // Lines first..last (0-based, inclusive) of text, found by scanning for line

@@ -1,7 +1,7 @@
 // Find in the rendered document: every hit wrapped in a mark, stepped through
 // with wrap-around. It searches what the reader sees, not the Markdown source.
 import { state, $, $$ } from './state.js';
-import { revealThrough } from './reveal.js';
+import { revealThrough, prepareAll } from './reveal.js';
 import { typesetAllWaiting } from './maths.js';
 import { resumeHighlighting } from './code.js';
 
@@ -115,8 +115,10 @@ export function scrollToHit(i) {
 export function runFind(query) {
   clearFind();
   if (!query) { updateFindCount(); return; }
-  // A hit must not split a formula's source that is still to be typeset.
+  // A hit must not split a formula's source that is still to be typeset, nor
+  // sit in code that is still to be rebuilt.
   typesetAllWaiting();
+  prepareAll();
   const cs = findState.caseSensitive;
   const needle = cs ? query : query.toLowerCase();
   // Find first, then split: walking and changing the tree at once would

@@ -74,6 +74,12 @@ export function isBuilding(root = doc()) {
 
 // ---------------------------------------------------------------- expected heights
 
+function newlinesIn(text) {
+  let n = 0;
+  for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) n++;
+  return n;
+}
+
 // A rough height for a block before it is laid out, from its kind and the
 // length of its text; scaled once real blocks can be measured.
 function roughHeight(el, charsPerLine) {
@@ -82,6 +88,7 @@ function roughHeight(el, charsPerLine) {
     const gutter = el.querySelector('.gutter');
     return 70 + 22 * (gutter ? gutter.childElementCount : 1);
   }
+  if (name === 'pre') return 70 + 22 * newlinesIn(el.textContent);
   if (el.classList.contains('mermaid')) return 360;
   if (name === 'table') return 30 + 38 * el.rows.length;
   if (name === 'hr') return 70;
@@ -142,11 +149,29 @@ function placeGaps(from, to) {
 }
 
 // Work a block of a long document may leave until it is first shown (its
-// formulas), done right before it is, so that what gets measured is final.
-let preparer = null;
+// formulas, its code blocks), done right before it is, so that what gets
+// measured is final. fn(block) may put a new element in the block's place
+// and return it.
+const preparers = [];
 
 export function prepareBeforeShowing(fn) {
-  preparer = fn;
+  preparers.push(fn);
+}
+
+function prepare(i) {
+  for (const fn of preparers) {
+    const replacement = fn(queue[i]);
+    if (!replacement || replacement === queue[i]) continue;
+    indexOfBlock.delete(queue[i]);
+    queue[i] = replacement;
+    indexOfBlock.set(replacement, i);
+  }
+}
+
+// Prepares every block not shown yet, for whatever reads or shows the whole
+// document at once (find, print).
+export function prepareAll() {
+  for (let i = 0; i < queue.length; i++) if (!shown[i]) prepare(i);
 }
 
 // Documents up to this many top-level blocks are shown whole. Past it, laying
@@ -173,7 +198,7 @@ function showRange(from, to) {
   }
   for (let i = from; i < to; i++) {
     if (shown[i]) continue;
-    if (preparer) preparer(queue[i]);
+    prepare(i);
     shown[i] = 1;
     queue[i].classList.add(SHOWN);
     hidden--;
@@ -518,4 +543,6 @@ export function initReveal() {
     revealBetween(range.startContainer, range.endContainer, rootEl);
   }, true);
   window.addEventListener('scroll', onScroll, { passive: true });
+  // Print lays out every block, shown or not.
+  window.addEventListener('beforeprint', prepareAll);
 }

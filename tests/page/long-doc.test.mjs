@@ -50,30 +50,35 @@ const topOf = (page, selector) => page.evaluate((sel) => {
 }, selector);
 
 const plainBlocks = (page) => page.$$eval('#doc .codeblock code', (codes) => codes.filter((c) => !c.querySelector('span')).length);
-const settled = (page) => page.evaluate(async () => {
-  const [C, R] = await Promise.all([import('/src/js/code.js'), import('/src/js/reveal.js')]);
-  await C.highlightingDone();
-  return R.allRevealed();
-});
+// Code is built as its block is shown, and owes its colours from then: every
+// block shown first, then the highlighting done.
+async function settled(page) {
+  await allShown(page);
+  await page.evaluate(() => import('/src/js/code.js').then((C) => C.highlightingDone()));
+}
 
-test('long code is highlighted after the render, and copies exact lines before that', async () => {
+test('long code is built as its part is shown and highlighted after the render; it copies exact lines before that', async () => {
   const { page } = await open('x');
   // A line of a block far down, copied before its highlighting: the source line.
-  const copied = await renderNow(page, longCode('a'), ({ code: C }) => {
+  const seen = await renderNow(page, longCode('a'), ({ code: C, reveal: R }) => {
+    const builtWithRender = document.querySelectorAll('#doc .codeblock').length;
+    R.revealAll();
     const blocks = document.querySelectorAll('#doc .codeblock');
     const last = blocks[blocks.length - 1];
     const wasPlain = !last.querySelector('code span') && Boolean(blocks[0].querySelector('code span'));
     C.copyLine(last, 3, false);
-    return wasPlain;
+    return { builtWithRender, built: blocks.length, wasPlain, lines: last.querySelectorAll('.gutter .ln').length };
   });
+  assert.ok(seen.builtWithRender > 0 && seen.builtWithRender < 60, `${seen.builtWithRender} blocks built with the render`);
+  assert.deepEqual([seen.built, seen.lines], [60, 12], 'shown, every block is built with its line numbers');
   await waitInPage(page, () => window.__copied.length > 0);
   assert.equal((await copies(page)).at(-1), 'const a_59_3 = compute(3, "line 3 of block 59");');
-  assert.ok(copied, 'the first block is highlighted with the render, the last still plain');
+  assert.ok(seen.wasPlain, 'the first block is highlighted with the render, the last still plain');
 
   await settled(page);
   assert.equal(await plainBlocks(page), 0, 'every block ends highlighted');
   const gutters = await page.$$eval('#doc .codeblock .gutter', (all) => all.every((g) => g.children.length === 12));
-  assert.ok(gutters, 'every block has its line numbers from the start');
+  assert.ok(gutters, 'every block has its line numbers');
 });
 
 test('a find during the highlighting keeps its hits in code not coloured yet; that code is coloured once the find closes', async () => {
