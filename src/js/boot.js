@@ -148,10 +148,26 @@ function subscribeOpenFile() {
   if (sub) Promise.resolve(sub).catch((e) => console.warn('[listen]', e));
 }
 
+let startupPath = null;
+
+// Asked as soon as the page script runs: the answers are round trips to the
+// host, made while the controls are wired, and reading the document waits for
+// them. The hand-over event is listened to first, so that a path handed over
+// meanwhile is not missed; the command line is asked only when no path waits.
+export function askStartupPath() {
+  if (!hasHost || startupPath) return;
+  subscribeOpenFile();
+  startupPath = (async () => {
+    const waiting = await takeOpenPath();
+    mark('open path taken');
+    return waiting || cliFile();
+  })();
+  startupPath.catch(() => {}); // reported when the boot awaits it
+}
+
 async function openStartupDocument() {
-  const waiting = await takeOpenPath();
-  mark('open path taken');
-  const path = waiting || (await cliFile());
+  askStartupPath();
+  const path = await startupPath;
   mark('path known');
   if (path) await openPath(path);
 }
@@ -162,7 +178,6 @@ export async function boot() {
   setZoom(ZOOM_DEFAULT);
   applyWrap();
   if (!hasHost) { reveal(); return; }
-  subscribeOpenFile();
   try {
     await openStartupDocument();
   } catch (e) {

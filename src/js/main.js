@@ -1,7 +1,7 @@
 // Entry module: check that the page libraries are there, wire every control, boot.
 import { $ } from './state.js';
 import { t, applyStatic } from './i18n.js';
-import { initControls, boot, endBooting } from './boot.js';
+import { initControls, boot, endBooting, askStartupPath } from './boot.js';
 import { initCode } from './code.js';
 import { initDocClicks } from './doc-clicks.js';
 import { initToc } from './toc.js';
@@ -75,6 +75,7 @@ if (!(await librariesPresent())) {
   showDependencyScreen();
 } else {
   mark('libraries checked');
+  askStartupPath();
   initControls();
   initCode();
   initDocClicks();
