@@ -40,6 +40,8 @@ async function main() {
     target: 'es2022',
     write: false,
     legalComments: 'none',
+    minifyWhitespace: true,
+    minifySyntax: true,
     logLevel: 'warning',
   });
   writeWhole(join(out, 'js', 'main.js'), result.outputFiles[0].text);
