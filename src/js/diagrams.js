@@ -36,12 +36,19 @@ export function diagramComesEarly(src) {
 // re-rendered (a theme change) with every diagram drawn where the reader was.
 const DRAWN_WHOLE_UP_TO = 600;
 
-// The diagrams of a long root past its first blocks, left to drawLater.
+// The diagrams of a long root past its first blocks, left to drawLater. The
+// first blocks' own are set apart rather than each diagram's place compared
+// with theirs: the engine compares sibling places by walking the siblings,
+// and a 60 MB document has a million.
 export function diagramsPastFirstBlocks(root) {
-  const from = root.children.length > DRAWN_WHOLE_UP_TO && root.children[FIRST_BLOCKS];
-  if (!from) return [];
-  return [...root.querySelectorAll('.mermaid')].filter(
-    (node) => from === node || (from.compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING));
+  if (root.children.length <= DRAWN_WHOLE_UP_TO) return [];
+  const early = new Set();
+  for (let i = 0; i < FIRST_BLOCKS; i++) {
+    const block = root.children[i];
+    if (block.classList.contains('mermaid')) early.add(block);
+    for (const node of block.querySelectorAll('.mermaid')) early.add(node);
+  }
+  return [...root.querySelectorAll('.mermaid')].filter((node) => !early.has(node));
 }
 
 // One diagram at a time, each drawn with the rest of root set aside: measuring

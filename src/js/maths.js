@@ -45,7 +45,7 @@ let mathJob = 0;
 const waiting = new WeakSet();
 
 function typesetWaiting(block) {
-  if (waiting.delete(block)) typesetIn(block);
+  if (waiting.delete(block) && mayHoldMath(block)) typesetIn(block);
 }
 
 // Typesets every formula still waiting in root, for whatever reads or shows
@@ -57,12 +57,13 @@ export function typesetAllWaiting(root = $('#doc')) {
 prepareBeforeShowing(typesetWaiting);
 window.addEventListener('beforeprint', () => typesetAllWaiting());
 
+// Whether a block may hold a formula is asked only when it is shown: the
+// text of every block of a 60 MB document took two seconds to read.
 function leaveForShowing(blocks, from) {
   for (let i = from; i < blocks.length; i++) {
     const block = blocks[i];
-    if (!mayHoldMath(block)) continue;
-    if (/^h[1-6]$/.test(block.localName)) typesetIn(block);
-    else waiting.add(block);
+    if (!/^h[1-6]$/.test(block.localName)) waiting.add(block);
+    else if (mayHoldMath(block)) typesetIn(block);
   }
 }
 
