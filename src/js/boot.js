@@ -8,6 +8,7 @@ import { configureMermaid, toggleTheme, followSystemTheme } from './theme.js';
 import { openPath, openFile } from './opening.js';
 import { applyWrap } from './code.js';
 import { openFind } from './find.js';
+import { drawAllWaiting } from './diagrams.js';
 import { mark, reportTimeline } from './timeline.js';
 
 const ZOOM_MIN = 12;
@@ -133,7 +134,8 @@ export function initControls() {
   $('#btn-open').addEventListener('click', onOpenButton);
   if (!bindNativeDrop()) bindHtmlDrop();
   $('#btn-theme').addEventListener('click', () => toggleTheme());
-  $('#btn-print').addEventListener('click', () => window.print());
+  // A long document's later diagrams are drawn for the paper first.
+  $('#btn-print').addEventListener('click', () => drawAllWaiting().then(() => window.print()));
   document.addEventListener('keydown', onKeyDown);
   followSystemTheme();
 }

@@ -78,40 +78,92 @@ export function renderMermaid(root = $('#doc'), live = () => true, later = []) {
   return run;
 }
 
-// Draws diagrams of the document on screen, one at a time: each in a copy out
-// of sight (laid out as the document is being built), then put in place of
-// its source with the view held (`holdView`). Stops once `live` says a newer
-// render has begun.
-export function drawLater(nodes, doc, live, holdView) {
-  if (!nodes.length) return Promise.resolve();
+// Draws one diagram of the document on screen: in a copy out of sight, then
+// put in place of its source with the view held (`holdView`).
+async function drawInPlace(node, job) {
+  const place = document.createElement('div');
+  place.className = 'doc-next';
+  place.setAttribute('aria-hidden', 'true');
+  place.style.width = `${job.doc.clientWidth}px`;
+  const copy = node.cloneNode(true);
+  copy.classList.add(LIVE);
+  place.append(copy);
+  job.doc.after(place);
+  try {
+    await window.mermaid.run({ nodes: [copy] });
+  } catch (e) {
+    console.warn('[mermaid]', e);
+  }
+  place.remove();
+  copy.classList.remove(LIVE);
+  if (!job.live() || !node.isConnected) return;
+  job.holdView(() => {
+    for (const { name, value } of copy.attributes) node.setAttribute(name, value);
+    node.replaceChildren(...copy.childNodes);
+  });
+}
+
+// Diagrams past the first blocks wait until they come within a few screens
+// of the view: a reader of the top of a long document never pays for the
+// library (half a second to parse, over 50 MB), and one who jumps far gets
+// the diagrams there first. A print draws every one still waiting first.
+const NEAR_VIEW = '200% 0px';
+let waitingJob = null;
+
+function drawQueued(job) {
+  if (job.running) return job.running;
   // The library takes a few hundred ms to parse: asked for only once the
   // first screen, which holds none of these diagrams, has been drawn.
-  const run = drawing.then(afterNextPaint).then(() => need('mermaid')).then((there) => there && warming).then(async () => {
-    for (const node of nodes) {
-      await nextTask();
-      if (!live() || !window.mermaid || !node.isConnected) return;
-      const place = document.createElement('div');
-      place.className = 'doc-next';
-      place.setAttribute('aria-hidden', 'true');
-      place.style.width = `${doc.clientWidth}px`;
-      const copy = node.cloneNode(true);
-      copy.classList.add(LIVE);
-      place.append(copy);
-      doc.after(place);
-      try {
-        await window.mermaid.run({ nodes: [copy] });
-      } catch (e) {
-        console.warn('[mermaid]', e);
+  job.running = drawing.then(afterNextPaint).then(() => need('mermaid')).then((there) => there && warming)
+    .then(async () => {
+      while (job.queue.length) {
+        await nextTask();
+        if (!job.live() || !window.mermaid) return;
+        const node = job.queue.shift();
+        if (node.isConnected) await drawInPlace(node, job);
       }
-      place.remove();
-      copy.classList.remove(LIVE);
-      if (!live() || !node.isConnected) return;
-      holdView(() => {
-        for (const { name, value } of copy.attributes) node.setAttribute(name, value);
-        node.replaceChildren(...copy.childNodes);
-      });
-    }
-  });
-  drawing = run.catch(() => {});
-  return run;
+    })
+    .finally(() => {
+      job.running = null;
+      // Queued while the last one was being drawn, after the loop looked.
+      if (job.queue.length && job.live()) drawQueued(job);
+    });
+  drawing = job.running.catch(() => {});
+  return job.running;
+}
+
+function queueDrawing(job, nodes) {
+  for (const node of nodes) {
+    if (!job.left.delete(node)) continue;
+    if (job.observer) job.observer.unobserve(node);
+    job.queue.push(node);
+  }
+  if (!job.left.size && job.observer) job.observer.disconnect();
+  return drawQueued(job);
+}
+
+// Draws, as they come near the view, the diagrams the render left for later.
+// Stops once `live` says a newer render has begun.
+export function drawLater(nodes, doc, live, holdView) {
+  if (waitingJob && waitingJob.observer) waitingJob.observer.disconnect();
+  waitingJob = null;
+  if (!nodes.length) return;
+  const job = { left: new Set(nodes), queue: [], doc, live, holdView, observer: null, running: null };
+  waitingJob = job;
+  if (typeof IntersectionObserver !== 'function') {
+    queueDrawing(job, nodes);
+    return;
+  }
+  job.observer = new IntersectionObserver((seen) => {
+    if (!live()) { job.observer.disconnect(); return; }
+    queueDrawing(job, seen.filter((e) => e.isIntersecting).map((e) => e.target));
+  }, { rootMargin: NEAR_VIEW });
+  for (const node of nodes) job.observer.observe(node);
+}
+
+// Draws every diagram still waiting for the view; resolves once they are drawn.
+export function drawAllWaiting() {
+  const job = waitingJob;
+  if (!job || !job.live()) return Promise.resolve();
+  return queueDrawing(job, [...job.left]).catch(() => {});
 }

@@ -230,6 +230,31 @@ test('a long document is shown before its diagrams past the first blocks are dra
   assert.equal(await page.$$eval('.doc-next', (els) => els.length), 0, 'no copy is left behind');
 });
 
+test('a diagram far below the first screen waits for the reader to come near it, or for a print', async () => {
+  const md = (tag) => Array.from({ length: 900 }, (_, i) => (i === 800
+    ? fence('mermaid', `graph TD\n  ${tag}A-->${tag}B`)
+    : `Paragraph ${i}: ${'word '.repeat((i * 7) % 30 + 1)}`)).join('\n\n');
+  const drawn = (page) => page.$$eval('#doc .mermaid svg', (all) => all.length);
+
+  const { page } = await open(md('Scroll'));
+  await allShown(page);
+  // Two frames: whatever the view's observers saw is queued by then.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  assert.equal(await drawn(page), 0, 'not drawn while the reader is at the top');
+  assert.equal(await page.evaluate(() => typeof window.mermaid), 'undefined', 'its library is not even loaded');
+  await page.evaluate(() => {
+    document.documentElement.style.scrollBehavior = 'auto';
+    document.querySelector('#doc .mermaid').scrollIntoView({ block: 'center' });
+  });
+  await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 30000);
+
+  const other = await open(md('Print'));
+  await other.page.evaluate(() => { window.__printedWith = null; window.print = () => { window.__printedWith = document.querySelectorAll('#doc .mermaid svg').length; }; });
+  await other.page.click('#btn-print');
+  await waitInPage(other.page, () => window.__printedWith !== null, undefined, 30000);
+  assert.equal(await other.page.evaluate(() => window.__printedWith), 1, 'printed with the diagram drawn');
+});
+
 test('the contents entry of a heading far ahead shows only the blocks around it, and the heading stays put as the rest arrives', async () => {
   const blocks = unevenBlocks(1000);
   const { page } = await open('x', { viewport: { width: 1200, height: 700 } });
