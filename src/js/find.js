@@ -2,7 +2,6 @@
 // with wrap-around. It searches what the reader sees, not the Markdown source.
 import { state, $, $$ } from './state.js';
 import { revealThrough, prepareAll } from './reveal.js';
-import { typesetAllWaiting } from './maths.js';
 import { resumeHighlighting } from './code.js';
 
 export const FIND_LIMIT = 3000;
@@ -117,7 +116,6 @@ export function runFind(query) {
   if (!query) { updateFindCount(); return; }
   // A hit must not split a formula's source that is still to be typeset, nor
   // sit in code that is still to be rebuilt.
-  typesetAllWaiting();
   prepareAll();
   const cs = findState.caseSensitive;
   const needle = cs ? query : query.toLowerCase();

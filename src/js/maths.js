@@ -48,14 +48,8 @@ function typesetWaiting(block) {
   if (waiting.delete(block) && mayHoldMath(block)) typesetIn(block);
 }
 
-// Typesets every formula still waiting in root, for whatever reads or shows
-// the whole text at once (find, print).
-export function typesetAllWaiting(root = $('#doc')) {
-  if (root) for (const block of root.children) typesetWaiting(block);
-}
-
+// Find and print reach the waiting ones through the reveal's prepareAll.
 prepareBeforeShowing(typesetWaiting);
-window.addEventListener('beforeprint', () => typesetAllWaiting());
 
 // Whether a block may hold a formula is asked only when it is shown: the
 // text of every block of a 60 MB document took two seconds to read.
