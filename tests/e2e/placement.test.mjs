@@ -161,6 +161,11 @@ test('a snapped window dragged 2 px stays snapped; dragged 4 px it is dropped af
   await key(d, 'F9');
   await waitForOuter(d, id, half('right'), 'the right half again');
   await waitForPressed(drv, '#btn-snap-right', 'true');
+  // The snap's own moves scheduled a settle check of their own. Let it pass
+  // first: were it still pending, it could read the dragged geometry before
+  // the drag's event arrives and drop the snap at once, which is right for
+  // the user but proves nothing about waiting for the drag to pause.
+  await new Promise((ok) => setTimeout(ok, 1000));
   const dragged = { ...half('right'), x: half('right').x + 4 };
   const moved = await dragTitleBar(d, id, 4, 0);
   await waitForPressed(drv, '#btn-snap-right', 'false');
