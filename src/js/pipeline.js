@@ -16,7 +16,7 @@ import { renderMath, warmUpMaths } from './maths.js';
 import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater } from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
 import { mark } from './timeline.js';
-import { need, librariesFor } from './libs.js';
+import { need, librariesFor, needLanguages, codeLanguages } from './libs.js';
 
 // The built-in renderer: browser mode, and the fallback when the backend cannot render.
 let md = null;
@@ -133,9 +133,12 @@ function showBuilt(next, doc, fromTop) {
 // is being rendered.
 function loadLibraries(src) {
   const wanted = librariesFor(src);
+  // Code first: ordered library files run in the order they were asked for,
+  // and the code is prepared before the maths.
+  const code = wanted.includes('hljs') ? needLanguages(codeLanguages(src)) : null;
   if (wanted.includes('katex')) warmUpMaths();
   if (wanted.includes('mermaid') && diagramComesEarly(src)) warmUpDiagrams();
-  return { code: wanted.includes('hljs') ? need('hljs') : null };
+  return { code };
 }
 
 const isWait = (value) => value != null && typeof value.then === 'function';

@@ -9,22 +9,31 @@ import { openHostDoc, fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
 
-// The page's own script loads of the three libraries a document may need.
+// The page's own script loads of the three libraries a document may need
+// (the highlighter's core standing for it), and of the highlighter's languages.
 const loadedLibraries = (page) => page.evaluate(() => performance.getEntriesByType('resource')
-  .map((r) => /vendor\/(highlight|katex|mermaid)\.min\.js$/.exec(r.name)?.[1])
-  .filter(Boolean).sort());
+  .map((r) => /vendor\/(hljs\/core|katex|mermaid)\.min\.js$/.exec(r.name)?.[1])
+  .filter(Boolean).map((name) => (name === 'hljs/core' ? 'highlight' : name)).sort());
+const loadedLanguages = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+  .map((r) => /vendor\/hljs\/([\w-]+)\.min\.js$/.exec(r.name)?.[1])
+  .filter((name) => name && name !== 'core').sort());
 
 test('a document loads only the libraries it needs, and renders as before with them', async () => {
   const cases = [
     { name: 'prose, a table and a plain fence', md: '# Readme\n\nText with a [link](https://x.org).\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n```\nplain\n```\n', libs: [] },
-    { name: 'highlighted code', md: `# Code\n\n${fence('js', 'const a = 1;')}`, libs: ['highlight'] },
+    { name: 'highlighted code', md: `# Code\n\n${fence('js', 'const a = 1;')}`, libs: ['highlight'],
+      // JavaScript embeds HTML, CSS and GraphQL.
+      languages: ['css', 'graphql', 'javascript', 'xml'] },
+    { name: 'code in two named languages and one unknown', md: `${fence('YML', 'a: 1')}\n${fence('sh', 'ls')}\n${fence('foolang', 'x')}`,
+      libs: ['highlight'], languages: ['bash', 'ruby', 'yaml'] },
     { name: 'maths', md: '# Maths\n\nEnergy $E = mc^2$.\n', libs: ['katex'] },
     { name: 'a diagram', md: `# Diagram\n\n${fence('mermaid', 'graph TD\n  A-->B')}`, libs: ['highlight', 'mermaid'] },
   ];
-  for (const { name, md, libs } of cases) {
+  for (const { name, md, libs, languages = [] } of cases) {
     const { page, close } = await openHostDoc(shared.browser, shared.server, md);
     if (libs.includes('mermaid')) await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
     assert.deepEqual(await loadedLibraries(page), libs, name);
+    assert.deepEqual(await loadedLanguages(page), languages, `${name}: languages`);
     const drawn = await page.evaluate(() => ({
       hl: document.querySelectorAll('#doc pre code span[class^="hljs-"]').length > 0,
       katex: document.querySelectorAll('#doc .katex').length,
