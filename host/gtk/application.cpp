@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/application.h"
+#include "host/gtk/a11y_warmup.h"
 #include "host/gtk/assets.h"
 #include "host/gtk/byte_channel.h"
 #include "host/gtk/gtk_host.h"
@@ -147,6 +148,7 @@ int run_application(int argc, char** argv, AppSpec spec) {
     // without one, and there placement says it cannot. GDK_BACKEND still wins.
     gdk_set_allowed_backends("x11,*");
     gtk::start_sandbox_probe();
+    gtk::warm_accessibility_bus();
     if (!gtk_init_check(nullptr, nullptr)) {
         log_line("app", "building the application failed: cannot open the display");
         return 101;
