@@ -34,25 +34,36 @@ void RenderAhead::start(const std::string& path) {
 }
 
 void RenderAhead::render(const std::string& path) {
-    std::optional<std::string> text;
     std::string html;
     try {
+        std::optional<std::string> text;
         const commands::Answer read = files::read_md(path);
         if (read.kind == commands::Answer::Kind::Ok && read.bytes) text = utf8_text(*read.bytes);
-        if (text) html = render::render_md(*text);
+        {
+            std::lock_guard lock(mutex_);
+            text_ = std::move(text);
+            read_ = true;
+        }
+        finished_.notify_all();
+        // text_ is only ever taken once running_ is false.
+        if (text_) html = render::render_md(*text_);
     } catch (...) {
         // Out of memory on a huge file: the page's own request will say so.
-        text.reset();
+        html.clear();
+        std::lock_guard lock(mutex_);
+        text_.reset();
     }
     std::lock_guard lock(mutex_);
-    text_ = std::move(text);
     html_ = std::move(html);
+    read_ = true;
     running_ = false;
     finished_.notify_all();
 }
 
 std::optional<std::string> RenderAhead::take(std::string_view text) {
     std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return read_ || !running_; });
+    if (text_ && text.size() < text_->size()) return std::nullopt;
     finished_.wait(lock, [this] { return !running_; });
     std::optional<std::string> rendered = std::exchange(text_, std::nullopt);
     std::string html = std::exchange(html_, std::string());

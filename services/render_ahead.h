@@ -2,6 +2,8 @@
 // page start up. The page reads the same file and asks for its render about a
 // second later; when the text it sends is the text rendered here, the answer
 // is ready (a megabyte takes the renderer a sixth of a second, ten take two).
+// A long document's page asks first for the render of its head, a shorter
+// text, and then for the whole.
 #pragma once
 
 #include <condition_variable>
@@ -27,9 +29,10 @@ public:
     void start(const std::string& path);
 
     // The HTML of text when it is what was rendered ahead, waiting for a render
-    // still in progress. Whatever was rendered is given away by the first call
-    // either way: a page asks for its document once, and a stale render must
-    // not stay in memory.
+    // still in progress. A text shorter than the file's (a head) waits only for
+    // the file to be read, and leaves the render for the whole; any other text
+    // gives it away, matched or not: a page asks for its document once, and a
+    // stale render must not stay in memory.
     std::optional<std::string> take(std::string_view text);
 
 private:
@@ -39,6 +42,7 @@ private:
     std::condition_variable finished_;
     bool started_ = false;
     bool running_ = false;
+    bool read_ = false;  // text_ holds the file's text, or never will
     std::optional<std::string> text_;
     std::string html_;
     std::thread thread_;

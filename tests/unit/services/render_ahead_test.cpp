@@ -1,5 +1,6 @@
 // Rendering the command-line document ahead of the page: the page's render is
-// answered from it only for exactly the text that was rendered, and only once.
+// answered from it only for exactly the text that was rendered, and only once,
+// also after the page asked for its head.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,18 @@ TEST(RenderAheadTest, AnswersTheTextItRenderedOnceAndOnlyThat) {
         }
         EXPECT_FALSE(ahead.take(c.page_text).has_value()) << c.name << ": answered twice";
     }
+}
+
+TEST(RenderAheadTest, AHeadAskedFirstLeavesTheRenderForTheWhole) {
+    test::TempDir dir;
+    RenderAhead ahead;
+    ahead.start(dir.write("doc.md", kDoc));
+    const std::string head = kDoc.substr(0, kDoc.find("```"));
+    EXPECT_FALSE(ahead.take(head).has_value());
+    const auto whole = ahead.take(kDoc);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(*whole, render::render_md(kDoc));
+    EXPECT_FALSE(ahead.take(kDoc).has_value()) << "answered twice";
 }
 
 TEST(RenderAheadTest, AFileItCannotReadIsLeftToThePage) {
