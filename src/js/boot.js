@@ -35,8 +35,16 @@ export function endBooting() {
   document.documentElement.classList.remove('booting');
 }
 
-// Shows the window only after the page has had two frames to lay out and paint.
-export async function reveal() {
+let revealing = null;
+
+// Shows the window only after the page has had two frames to lay out and
+// paint; once, however often it is asked.
+export function reveal() {
+  revealing ??= showWindow();
+  return revealing;
+}
+
+async function showWindow() {
   endBooting();
   if (!hasHost) return;
   await nextFrame();
@@ -171,7 +179,7 @@ async function openStartupDocument() {
   askStartupPath();
   const path = await startupPath;
   mark('path known');
-  if (path) await openPath(path);
+  if (path) await openPath(path, { shown: reveal });
 }
 
 export async function boot() {

@@ -5,8 +5,10 @@
 import { state, $ } from './state.js';
 import { hasHost, readMd, markOpened, winSetTitle } from './host.js';
 import { t, onLangChange } from './i18n.js';
-import { render } from './pipeline.js';
+import { render, isNewestRender } from './pipeline.js';
 import { mark } from './timeline.js';
+import { afterNextPaint } from './tasks.js';
+import { headOf } from './doc-head.js';
 import { splitPath } from './paths.js';
 
 const PRODUCT = 'Tallowen.md';
@@ -64,7 +66,27 @@ onLangChange(() => {
   if (!state.name) $('#fname').textContent = t('untitled');
 });
 
-export function openPath(path) {
+// Renders the document just read, from the top. A long one shows its head
+// first, drawn before the whole is rendered in its place, unless `whole`;
+// shown() runs once the first screen is in the page.
+async function renderOpened(shown, whole = false) {
+  const head = whole ? null : headOf(state.src);
+  if (head !== null) {
+    const id = await render({ fromTop: true, head });
+    if (!id) return;
+    shown();
+    await afterNextPaint();
+    if (!isNewestRender(id)) return;
+  }
+  await render({ fromTop: head === null });
+  shown();
+}
+
+// Opens the document at path; options.shown() runs as soon as its first
+// screen is in the page, which for a long document is before it is all there.
+// options.whole: nothing is shown before the whole document, for a caller
+// that puts the view back where the reader was once it is.
+export function openPath(path, { shown = () => {}, whole = false } = {}) {
   if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
   for (const hook of openingHooks) hook({ path });
   return readMd(path).then(async (bytes) => {
@@ -74,7 +96,7 @@ export function openPath(path) {
     const { name, baseDir } = splitPath(path);
     state.baseDir = baseDir;
     applyName(name);
-    await render({ fromTop: true });
+    await renderOpened(shown, whole);
     for (const hook of openedHooks) hook({ path, name });
     markOpened().catch(() => {});
   });
@@ -88,7 +110,7 @@ export async function openFile(file) {
   state.baseDir = '';
   for (const hook of openingHooks) hook({ path: '' });
   applyName(file.name);
-  await render({ fromTop: true });
+  await renderOpened(() => {});
   for (const hook of openedHooks) hook({ path: '', name: file.name });
   if (hasHost) markOpened().catch(() => {});
 }

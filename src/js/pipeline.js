@@ -39,14 +39,14 @@ export function jumpTo(y) {
   root.style.scrollBehavior = before;
 }
 
-export async function toHtml() {
-  if (!hasHost) return renderBuiltIn(state.src);
+export async function toHtml(src = state.src) {
+  if (!hasHost) return renderBuiltIn(src);
   try {
-    return await renderMd(state.src);
+    return await renderMd(src);
   } catch (e) {
     console.warn('[render_md]', e);
     toast(t('renderFallback'));
-    return renderBuiltIn(state.src);
+    return renderBuiltIn(src);
   }
 }
 
@@ -169,18 +169,27 @@ const STEPS = [
   ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop)],
 ];
 
+// Whether no render has started since the one numbered id.
+export function isNewestRender(id) {
+  return id === renderId;
+}
+
 // Renders the open document again (a theme change) or for the first time
 // (`fromTop`, an open). An empty document renders as an empty #doc; the empty
-// page, with no document at all, renders nothing.
-export async function render({ fromTop = false } = {}) {
-  if (!state.src && !state.name) return;
+// page, with no document at all, renders nothing. `head`, a first part of the
+// document (doc-head.js), renders in its place, ahead of the whole, and leaves
+// the meta line to the whole. Resolves with the render's number once it is
+// shown, or with 0 when a newer render overtook it.
+export async function render({ fromTop = false, head = null } = {}) {
+  if (!state.src && !state.name) return 0;
+  const src = head ?? state.src;
   const id = ++renderId;
   const start = performance.now();
   let lapAt = start;
   const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; mark(step); };
   const build = {
-    html: state.src ? toHtml() : '',
-    libraries: loadLibraries(state.src),
+    html: src ? toHtml(src) : '',
+    libraries: loadLibraries(src),
     current: () => id === renderId,
     doc: $('#doc'),
     next: buildingPlace(),
@@ -193,7 +202,7 @@ export async function render({ fromTop = false } = {}) {
       const work = step(build);
       if (isWait(work)) {
         await work;
-        if (!build.current()) return;
+        if (!build.current()) return 0;
       }
       if (name) lap(name);
     }
@@ -208,6 +217,8 @@ export async function render({ fromTop = false } = {}) {
   else startHighlighting();
   drawLater(build.later, build.doc, build.current, holdViewWhile);
   lap('firstScreen');
+  if (head !== null) return id;
   if (state.src) updateMeta(performance.now() - start);
   else $('#meta').textContent = '';
+  return id;
 }

@@ -119,7 +119,7 @@ async function refresh() {
   // open restarts the watch itself.
   stopWatch();
   try {
-    await openPath(path);
+    await openPath(path, { whole: true });
     jumpTo(y);
   } catch (err) {
     toast(t('refreshFail', { e: err && err.message !== undefined ? err.message : err }));

@@ -110,3 +110,43 @@ test('every page module is preloaded by the page, so no import waits for its par
   const preloaded = [...html.matchAll(/<link rel="modulepreload" href="js\/([^"]+)">/g)].map((m) => m[1]).sort();
   assert.deepEqual(preloaded, modules);
 });
+
+// A long document whose first section links to a reference defined at its end.
+function longDocument() {
+  const part = (i) => `## Part ${i}\n\n${`Words of part ${i}. `.repeat(40)}\n\n${fence('js', `let p${i} = ${i};`)}\n`;
+  const parts = Array.from({ length: 160 }, (_, i) => part(i)).join('\n');
+  return `# Long\n\nSee [the home page][home].\n\n${parts}\n## Last part\n\nThe end.\n\n[home]: https://example.org/home\n`;
+}
+
+test('a long document shows its head first, window revealed, and then the whole in its place', async () => {
+  const { page, close } = await shared.open({
+    host: { files: { '/d/long.md': longDocument() }, answers: { cli_file: '/d/long.md' } },
+    beforeLoad: (p) => p.addInitScript(() => window.__fakeHost && window.__fakeHost.hold('render_md')),
+  });
+  const releaseRender = (holdNext) => page.evaluate((again) => {
+    window.__fakeHost.release('render_md');
+    if (again) window.__fakeHost.hold('render_md');
+  }, holdNext);
+  // The head's render, then the whole's, held until the head is on screen.
+  await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1);
+  await releaseRender(true);
+  await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1, undefined, 15000);
+  const head = await page.evaluate(() => ({
+    booting: document.documentElement.classList.contains('booting'),
+    first: !!document.querySelector('#doc h1'),
+    last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
+    link: document.querySelector('#doc a[href="https://example.org/home"]')?.textContent ?? null,
+    meta: document.querySelector('#meta').textContent,
+  }));
+  assert.deepEqual(head, { booting: false, first: true, last: false, link: 'the home page', meta: '' });
+  await releaseRender(false);
+  await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
+  const whole = await page.evaluate(() => ({
+    last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
+    contents: document.querySelectorAll('#toc a').length,
+    top: window.scrollY,
+  }));
+  // Every part in the contents, and the last.
+  assert.deepEqual(whole, { last: true, contents: 161, top: 0 });
+  await close();
+});

@@ -1,0 +1,52 @@
+// The head a long document shows first: cut only where the blocks above render
+// as they do in the whole document, and with the definitions they may use.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { headOf, HEAD_FROM, HEAD_MIN } from '../../src/js/doc-head.js';
+import { fence } from './doc-helpers.mjs';
+
+// Sections of prose and code, each about 1 KB, headed "## Section i".
+const section = (i) => `## Section ${i}\n\n${`Words of section ${i}. `.repeat(30)}\n\n${fence('js', `let s${i} = ${i};`)}\n`;
+const sections = (count) => Array.from({ length: count }, (_, i) => section(i)).join('\n');
+const padding = (chars) => `${'Some words. '.repeat(Math.ceil(chars / 12))}\n`;
+// A long document whose `middle` starts a little before the head's least
+// length, so that its first line that looks like a heading lies past it.
+const longDoc = (middle, tail = '') => `# Title\n\n${padding(HEAD_MIN - 300)}\n${middle}\n## After\n\n${sections(120)}${tail}`;
+
+// The line the head stops right before, or null for no head.
+function cutBefore(src) {
+  const head = headOf(src);
+  if (head === null) return null;
+  assert.ok(src.startsWith(head), 'the head is the start of the document');
+  return src.slice(head.length).split('\n')[0];
+}
+
+test('a long document is cut before the first clean heading past the head\'s least length', () => {
+  const cases = [
+    { name: 'a short document renders whole', src: sections(20), cut: null },
+    { name: 'plain sections', src: sections(200), cut: '## Section 38' },
+    { name: 'a heading past the least length', src: longDoc(`Text.\n\n${padding(400)}\n# Here`), cut: '# Here' },
+    { name: 'a heading-like line in a fence', src: longDoc(fence('sh', `${padding(400)}\n# not a heading\n\n## nor this`)), cut: '## After' },
+    { name: 'a heading-like line in a tilde fence that backticks do not close',
+      src: longDoc(`~~~\n${padding(400)}\n\`\`\`\n\n# inside\n~~~\n`), cut: '## After' },
+    { name: 'a heading in a comment over blank lines', src: longDoc(`<!-- a note\n\n${padding(400)}\n\n# commented out\n\n-->\n`), cut: '## After' },
+    { name: 'a heading in raw <pre> over blank lines', src: longDoc(`<pre>\n\n${padding(400)}\n\n# shown as it is\n\n</pre>\n`), cut: '## After' },
+    { name: 'a heading right under a paragraph line', src: longDoc(`${padding(400)}# Right under\n`), cut: '## After' },
+    { name: 'no heading before the most the head may take', src: `# Title\n\n${padding(HEAD_FROM * 2)}\n## Late\n`, cut: null },
+  ];
+  for (const { name, src, cut } of cases) {
+    if (cut !== null) assert.ok(src.length >= HEAD_FROM, `${name}: long enough`);
+    assert.equal(cutBefore(src), cut, name);
+  }
+});
+
+test('the head carries the definitions of the rest, so its links and notes resolve as in the whole', () => {
+  const tail = '\n[home]: https://example.org/home "Home"\n[^note]: A note.\n  [indented]: /x\n';
+  const head = headOf(longDoc(`See [home] and[^note].\n\n${padding(400)}`, tail));
+  assert.ok(head.includes('See [home]'));
+  assert.ok(head.endsWith('\n[home]: https://example.org/home "Home"\n[^note]: A note.\n  [indented]: /x\n'), head.slice(-200));
+  assert.ok(!head.includes('## After'));
+  // A definition in the head itself stays where it is, once.
+  const own = headOf(longDoc('[own]: /own\n'));
+  assert.equal(own.split('[own]: /own').length, 2);
+});
