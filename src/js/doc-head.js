@@ -60,12 +60,14 @@ function cutAt(src) {
 
 // The head of src, with the tail's definitions after it so that links and
 // footnotes above the cut resolve as in the whole document; null when src
-// is short enough to render whole or has no clean place to cut.
+// is short enough to render whole, has no clean place to cut, or defines so
+// much below the cut that the head would be no shorter to render.
 export function headOf(src) {
   if (src.length < HEAD_FROM) return null;
   const cut = cutAt(src);
   if (cut < 0) return null;
-  const definitions = src.slice(cut).match(DEFINITION);
   const head = src.slice(0, cut);
-  return definitions ? `${head}\n${definitions.join('\n')}\n` : head;
+  const definitions = src.slice(cut).match(DEFINITION)?.join('\n') ?? '';
+  if (definitions.length > HEAD_MAX) return null;
+  return definitions ? `${head}\n${definitions}\n` : head;
 }

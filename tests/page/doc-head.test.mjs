@@ -49,4 +49,7 @@ test('the head carries the definitions of the rest, so its links and notes resol
   // A definition in the head itself stays where it is, once.
   const own = headOf(longDoc('[own]: /own\n'));
   assert.equal(own.split('[own]: /own').length, 2);
+  // A tail that is mostly definitions leaves nothing to gain.
+  const links = Array.from({ length: 4000 }, (_, i) => `[link ${i}]: https://example.org/${i}`).join('\n');
+  assert.equal(headOf(longDoc(padding(400), `\n${links}\n`)), null);
 });
