@@ -51,22 +51,55 @@ export function diagramsPastFirstBlocks(root) {
   return [...root.querySelectorAll('.mermaid')].filter((node) => !early.has(node));
 }
 
+// The source each drawn diagram was drawn from, for drawnBySource.
+const sourceOf = new WeakMap();
+
+// The diagrams drawn in root, by their source, for a render of the same
+// document in the same theme to take instead of drawing them again.
+export function drawnBySource(root) {
+  const drawn = new Map();
+  for (const node of root.querySelectorAll('.mermaid')) {
+    const source = sourceOf.get(node);
+    if (source === undefined) continue;
+    if (!drawn.has(source)) drawn.set(source, []);
+    drawn.get(source).push(node);
+  }
+  return drawn;
+}
+
+// Copies a drawing of node's source from `drawn` into node, each drawing once;
+// false when there is none. A copy: the drawing stays on screen until the
+// new document replaces it.
+function takeDrawn(node, drawn) {
+  const source = node.textContent;
+  const old = drawn.get(source)?.shift();
+  if (!old) return false;
+  for (const { name, value } of old.attributes) node.setAttribute(name, value);
+  node.replaceChildren(...old.cloneNode(true).childNodes);
+  sourceOf.set(node, source);
+  return true;
+}
+
 // One diagram at a time, each drawn with the rest of root set aside: measuring
 // its labels then lays out that one block instead of the whole document, and
 // the thread is handed back between diagrams. A render overtaken while it
 // waits for its turn, or between two diagrams, draws nothing more (`live`).
-// The diagram library loads with the first diagram. Nodes in `later` are left.
-export function renderMermaid(root = $('#doc'), live = () => true, later = []) {
+// The diagram library loads with the first diagram. Nodes in `later` are left;
+// those `drawn` (from drawnBySource) already holds are taken from it.
+export function renderMermaid(root = $('#doc'), live = () => true, later = [], drawn = null) {
   const left = new Set(later);
-  const nodes = [...root.querySelectorAll('.mermaid')].filter((node) => !left.has(node));
+  const nodes = [...root.querySelectorAll('.mermaid')]
+    .filter((node) => !left.has(node) && !(drawn && takeDrawn(node, drawn)));
   if (!nodes.length) return Promise.resolve();
   const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
     if (!live() || !window.mermaid) return;
     const aside = setAside(nodes, root);
     for (const node of nodes) {
       if (!live() || !aside.show(node)) return;
+      const source = node.textContent;
       try {
         await window.mermaid.run({ nodes: [node] });
+        sourceOf.set(node, source);
       } catch (e) {
         console.warn('[mermaid]', e);
       }

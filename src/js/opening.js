@@ -78,7 +78,7 @@ async function renderOpened(shown, whole = false) {
     await afterNextPaint();
     if (!isNewestRender(id)) return;
   }
-  await render({ fromTop: head === null });
+  await render({ fromTop: head === null, afterHead: head !== null });
   shown();
 }
 

@@ -13,7 +13,7 @@ import { beginBuild, finishBuild, revealTo, readingPlace, holdViewWhile } from '
 import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
 import { renderMath, warmUpMaths } from './maths.js';
-import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater } from './diagrams.js';
+import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater, drawnBySource } from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
 import { mark } from './timeline.js';
 import { need, librariesFor, needLanguages, codeLanguages } from './libs.js';
@@ -163,7 +163,7 @@ const STEPS = [
   ['renderMermaid', (build) => {
     build.later = diagramsPastFirstBlocks(build.next);
     putInPage(build.next, build.doc, build.later);
-    return renderMermaid(build.next, build.current, build.later);
+    return renderMermaid(build.next, build.current, build.later, build.drawn);
   }],
   ['inlineImages', (build) => inlineImages(build.next)],
   ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop)],
@@ -178,9 +178,11 @@ export function isNewestRender(id) {
 // (`fromTop`, an open). An empty document renders as an empty #doc; the empty
 // page, with no document at all, renders nothing. `head`, a first part of the
 // document (doc-head.js), renders in its place, ahead of the whole, and leaves
-// the meta line to the whole. Resolves with the render's number once it is
-// shown, or with 0 when a newer render overtook it.
-export async function render({ fromTop = false, head = null } = {}) {
+// the meta line to the whole. `afterHead`: the head is on screen, and its
+// diagrams, drawn in the same theme, are taken rather than drawn again.
+// Resolves with the render's number once it is shown, or with 0 when a newer
+// render overtook it.
+export async function render({ fromTop = false, head = null, afterHead = false } = {}) {
   if (!state.src && !state.name) return 0;
   const src = head ?? state.src;
   const id = ++renderId;
@@ -196,6 +198,7 @@ export async function render({ fromTop = false, head = null } = {}) {
     fromTop,
     long: false,
     later: [],
+    drawn: afterHead ? drawnBySource($('#doc')) : null,
   };
   try {
     for (const [name, step] of STEPS) {

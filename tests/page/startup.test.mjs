@@ -111,11 +111,12 @@ test('every page module is preloaded by the page, so no import waits for its par
   assert.deepEqual(preloaded, modules);
 });
 
-// A long document whose first section links to a reference defined at its end.
+// A long document whose first section links to a reference defined at its
+// end and has a diagram.
 function longDocument() {
   const part = (i) => `## Part ${i}\n\n${`Words of part ${i}. `.repeat(40)}\n\n${fence('js', `let p${i} = ${i};`)}\n`;
   const parts = Array.from({ length: 160 }, (_, i) => part(i)).join('\n');
-  return `# Long\n\nSee [the home page][home].\n\n${parts}\n## Last part\n\nThe end.\n\n[home]: https://example.org/home\n`;
+  return `# Long\n\nSee [the home page][home].\n\n${fence('mermaid', 'graph TD\n  A-->B')}\n${parts}\n## Last part\n\nThe end.\n\n[home]: https://example.org/home\n`;
 }
 
 test('a long document shows its head first, window revealed, and then the whole in its place', async () => {
@@ -137,16 +138,19 @@ test('a long document shows its head first, window revealed, and then the whole 
     last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
     link: document.querySelector('#doc a[href="https://example.org/home"]')?.textContent ?? null,
     meta: document.querySelector('#meta').textContent,
+    diagram: document.querySelector('#doc .mermaid svg')?.id ?? null,
   }));
-  assert.deepEqual(head, { booting: false, first: true, last: false, link: 'the home page', meta: '' });
+  assert.ok(head.diagram, 'the head\'s diagram is drawn');
+  assert.deepEqual(head, { booting: false, first: true, last: false, link: 'the home page', meta: '', diagram: head.diagram });
   await releaseRender(false);
   await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
   const whole = await page.evaluate(() => ({
     last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
     contents: document.querySelectorAll('#toc a').length,
     top: window.scrollY,
+    diagrams: [...document.querySelectorAll('#doc .mermaid svg')].map((svg) => svg.id),
   }));
-  // Every part in the contents, and the last.
-  assert.deepEqual(whole, { last: true, contents: 161, top: 0 });
+  // Every part in the contents, and the last; the head's drawing taken over, not drawn again.
+  assert.deepEqual(whole, { last: true, contents: 161, top: 0, diagrams: [head.diagram] });
   await close();
 });
