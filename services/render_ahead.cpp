@@ -49,7 +49,6 @@ void RenderAhead::render(const std::string& path) {
         if (text_) html = render::render_md(*text_);
     } catch (...) {
         // Out of memory on a huge file: the page's own request will say so.
-        html.clear();
         std::lock_guard lock(mutex_);
         text_.reset();
     }
