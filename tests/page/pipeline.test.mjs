@@ -138,6 +138,21 @@ test('mathematics is typeset in text but never in code or diagram sources', asyn
   assert.equal(view.mermaidHasKatex, false);
 });
 
+test('a formula keeps its MathML for screen readers without a positioned box or any room of its own', async () => {
+  const { page } = await openHostDoc(shared.browser, shared.server, 'Inline $\\frac{a}{b}$ here.\n\n$$x^2$$\n');
+  const formulas = await page.evaluate(() => [...document.querySelectorAll('#doc .katex')].map((k) => {
+    const mathml = k.querySelector('.katex-mathml');
+    const rect = (el) => { const r = el.getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map(Math.round); };
+    const withIt = rect(k);
+    const spoken = mathml.querySelector('math') !== null && getComputedStyle(mathml).display !== 'none';
+    const position = getComputedStyle(mathml).position;
+    mathml.style.display = 'none';
+    return { position, spoken, sameBox: JSON.stringify(rect(k)) === JSON.stringify(withIt) };
+  }));
+  assert.equal(formulas.length, 2);
+  for (const f of formulas) assert.deepEqual(f, { position: 'static', spoken: true, sameBox: true });
+});
+
 test('renderMath leaves .mermaid boxes alone and survives a broken formula', async () => {
   const messages = [];
   const { page } = await open({ beforeLoad: consoleOf(messages) });
