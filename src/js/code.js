@@ -5,7 +5,7 @@
 import { $, loadPref, savePref } from './state.js';
 import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
-import { nextTask, SLICE_MS } from './tasks.js';
+import { nextTask, SLICE_MS, readerBusy, readerIdle } from './tasks.js';
 import { isBuilding, prepareBeforeShowing, showsInParts } from './reveal.js';
 import { topBlockOf } from './aside.js';
 
@@ -141,13 +141,16 @@ export function resumeHighlighting() {
   startHighlighting();
 }
 
-function nextOwed(job) {
+// The next block to colour, those near the view first; with nearOnly,
+// undefined once none is near (null: none is owed at all).
+function nextOwed(job, nearOnly = false) {
   for (const entry of job.near) {
     job.near.delete(entry);
     if (!entry.done) return entry;
   }
   while (job.cursor < job.entries.length && job.entries[job.cursor].done) job.cursor++;
-  return job.entries[job.cursor] || null;
+  const entry = job.entries[job.cursor] || null;
+  return entry && nearOnly ? undefined : entry;
 }
 
 function settle(job) {
@@ -159,10 +162,14 @@ function settle(job) {
 async function highlightLater(job) {
   while (owed === job) {
     await nextTask();
+    // Blocks far from the view wait while the reader is busy; one that comes
+    // near meanwhile does not.
+    await readerIdle(() => job.near.size > 0);
     if (owed !== job) return;
     const started = performance.now();
     do {
-      const entry = nextOwed(job);
+      const entry = nextOwed(job, readerBusy());
+      if (entry === undefined) break;
       if (!entry) { settle(job); return; }
       highlightOne(job, entry);
     } while (performance.now() - started < SLICE_MS);

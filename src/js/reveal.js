@@ -9,7 +9,7 @@
 // blocks above the reader are shown, the page scrolls by what they added, so
 // the text in view stays where it is.
 import { $ } from './state.js';
-import { nextTask, afterNextPaint, SLICE_MS } from './tasks.js';
+import { nextTask, afterNextPaint, SLICE_MS, readerIdle } from './tasks.js';
 import { topBlockOf } from './aside.js';
 
 const BUILDING = 'building'; // on #doc: every top-level block undisplayed
@@ -395,6 +395,8 @@ async function pump(id) {
   await afterNextPaint();
   while (id === job && hidden) {
     await nextTask();
+    // What comes into view is shown on scroll (fillView): the rest can wait.
+    await readerIdle();
     if (held) await held.done;
     if (id !== job || !hidden) return;
     const started = performance.now();

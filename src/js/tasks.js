@@ -21,3 +21,33 @@ export function afterNextPaint() {
     requestAnimationFrame(() => setTimeout(resolve, 0));
   });
 }
+
+// Background work no reader waits for (showing the rest of a long document,
+// colouring code far from the view) stands aside while the reader is at the
+// keys, the mouse or the wheel, and for a moment after: every slice of it
+// holds back the next frame, so a PageDown that came during one was answered
+// a slice late. Work for what is in view does not wait.
+const READER_QUIET_MS = 1000;
+let lastInput = -Infinity;
+
+function noteInput() {
+  lastInput = performance.now();
+}
+
+for (const type of ['keydown', 'pointerdown', 'wheel']) {
+  window.addEventListener(type, noteInput, { capture: true, passive: true });
+}
+
+export function readerBusy() {
+  return performance.now() - lastInput < READER_QUIET_MS;
+}
+
+// Resolves once the reader has left the page alone for a moment, or as soon
+// as stop() says the wait is over.
+export async function readerIdle(stop = () => false) {
+  const CHECK_MS = 50;
+  while (readerBusy() && !stop()) {
+    const left = lastInput + READER_QUIET_MS - performance.now();
+    await new Promise((resolve) => { setTimeout(resolve, Math.max(1, Math.min(left, CHECK_MS))); });
+  }
+}

@@ -327,3 +327,43 @@ test('a theme change keeps the reading position of a long document', async () =>
   await waitInPage(page, (old) => document.querySelector('#meta').textContent !== old, before, 15000);
   assert.equal(await page.evaluate(() => window.scrollY), 20000);
 });
+
+test('while the reader is at the keys, far blocks wait to be shown and coloured; code scrolled into view is coloured at once', async () => {
+  const { page } = await open('x', { viewport: { width: 1000, height: 700 } });
+  await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
+  const press = () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Shift', bubbles: true }));
+  const keysGoOn = () => page.evaluate(`(() => { clearInterval(window.__keys); window.__keys = setInterval(${press}, 200); })()`);
+  const keysStop = () => page.evaluate(() => clearInterval(window.__keys));
+  const progress = () => page.evaluate(`(async () => {
+    const R = await import('/src/js/reveal.js');
+    const plain = [...document.querySelectorAll('#doc .codeblock code')].filter((c) => !c.querySelector('span')).length;
+    return { shown: R.revealProgress().shown, all: R.allRevealed(), plain };
+  })()`);
+
+  // The first key comes before any background slice has run.
+  await renderNow(page, longCode('k', 120), `() => (${press})()`);
+  await keysGoOn();
+  const before = await progress();
+  await page.waitForTimeout(1500); // a stretch of busy reading: nothing may move during it
+  const during = await progress();
+  assert.equal(during.all, false, 'the document is still partly shown');
+  assert.deepEqual(during, before, 'no block was shown or coloured in the background while the keys went on');
+  await keysStop();
+  await allShown(page);
+
+  // Every block shown at once: past what the render colours itself, all plain.
+  await renderNow(page, longCode('m', 60), `({ reveal }) => { (${press})(); reveal.revealAll(); }`);
+  await keysGoOn();
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
+  await waitInPage(page, () => {
+    const el = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+    const block = el && el.closest('#doc > *');
+    const code = block && (block.closest('.codeblock') || block.nextElementSibling?.closest('.codeblock'));
+    return Boolean(code && code.querySelector('code span'));
+  });
+  const lastIsPlain = await page.$eval('#doc .codeblock:last-of-type code', (c) => !c.querySelector('span'));
+  assert.ok(lastIsPlain, 'the code at the end, far from the view, is still plain');
+  await keysStop();
+  await settled(page);
+  assert.equal(await plainBlocks(page), 0, 'once the keys stop, every block is shown and coloured');
+});
