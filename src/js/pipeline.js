@@ -192,7 +192,7 @@ export async function render({ fromTop = false, head = null, afterHead = false }
   const build = {
     html: src ? toHtml(src) : '',
     libraries: loadLibraries(src),
-    current: () => id === renderId,
+    current: () => isNewestRender(id),
     doc: $('#doc'),
     next: buildingPlace(),
     fromTop,
