@@ -96,26 +96,36 @@ test('the open dialog picks the sample and the window shows it', async (t) => {
   const drv = await d.driver([], { env: PAGE_ENV });
   const main = await d.waitForTitle('Tallowen.md');
   await waitFor(() => drv.eval(() => document.querySelectorAll('#langs button').length === 4), { what: 'boot' });
-  await drv.eval(() => { document.querySelector('#btn-open').click(); return true; });
   // The dialog is the one new top-level window.
-  const dialog = await waitFor(async () => (await d.windows('.')).find((w) => w !== main), { what: 'the open dialog' });
-  await d.x('xdotool', ['windowactivate', '--sync', dialog]);
-  await waitFor(async () => (await d.activeWindow()) === dialog, { what: 'the dialog to take the focus' });
+  const openDialog = async () => {
+    await drv.eval(() => { document.querySelector('#btn-open').click(); return true; });
+    return waitFor(async () => (await d.windows('.')).find((w) => w !== main), { what: 'the open dialog' });
+  };
+  const isOpen = async (dialog) => (await d.windows('.')).includes(dialog);
+  const sampleShown = () => d.waitForTitle(SAMPLE_TITLE, { timeout: 5000 }).then(() => true, () => false);
   // Real key presses (XTEST): GTK ignores keys sent to a window directly. Ctrl+L
-  // opens the location entry, which takes a full path.
-  await d.x('xdotool', ['key', 'ctrl+l']);
-  await d.x('xdotool', ['type', '--delay', '5', d.path('sample.md')]);
-  // The location entry may first take Return to accept its completion; press
-  // again while the dialog is still open and holds the focus.
+  // opens the location entry, which takes a full path. A key lost on a busy
+  // machine sends the dialog off with a path that is not there; then the next
+  // try opens the dialog again.
   for (let attempt = 1; ; attempt++) {
-    if ((await d.windows('.')).includes(dialog) && (await d.activeWindow()) === dialog) {
+    const dialog = await openDialog();
+    await d.x('xdotool', ['windowactivate', '--sync', dialog]);
+    await waitFor(async () => (await d.activeWindow()) === dialog, { what: 'the dialog to take the focus' });
+    await d.x('xdotool', ['key', 'ctrl+l']);
+    await d.x('xdotool', ['type', '--delay', '20', d.path('sample.md')]);
+    await d.x('xdotool', ['key', 'Return']);
+    if (await sampleShown()) break;
+    // The location entry may have taken that Return to accept its completion.
+    if ((await isOpen(dialog)) && (await d.activeWindow()) === dialog) {
       await d.x('xdotool', ['key', 'Return']);
+      if (await sampleShown()) break;
     }
-    try {
-      await d.waitForTitle(SAMPLE_TITLE, { timeout: 5000 });
-      break;
-    } catch (e) {
-      if (attempt >= 4) throw e;
+    const titles = await Promise.all((await d.windows('.')).map((id) => d.title(id)));
+    if (attempt >= 3) assert.fail(`the sample never opened; windows: ${JSON.stringify(titles)}`);
+    if (await isOpen(dialog)) {
+      await d.x('xdotool', ['windowactivate', '--sync', dialog]);
+      await d.x('xdotool', ['key', 'Escape']);
+      await waitFor(async () => !(await isOpen(dialog)), { what: 'the dialog to close' });
     }
   }
   const view = await waitDrawn(drv);
