@@ -3,13 +3,21 @@
 // open shows the head first and the whole document right after, so that the
 // first screen of a long document costs what a short one costs.
 
-// Documents shorter than this render whole at once; past it, rendering,
-// setting and laying out the whole document takes longer than its first screen.
-export const HEAD_FROM = 96 * 1024;
-// The head reaches at least this far: several screens of text.
+// The head reaches at least this far: several screens of text in the
+// tallest window.
 export const HEAD_MIN = 24 * 1024;
-// Past this without a place to cut, the document renders whole.
-const HEAD_MAX = 4 * HEAD_MIN;
+// ...and never less than this, whatever the window.
+export const HEAD_LEAST = 8 * 1024;
+
+// The least head for a window of this inner size with body text of `base` px:
+// two screens of the densest text it shows, prose on lines 1.75 × base high
+// and at most 46rem wide, about half an em a character. A window of ordinary
+// height needs HEAD_LEAST; a tall one with small type, up to HEAD_MIN.
+export function headLeastFor(width, height, base) {
+  const lines = height / (1.75 * base);
+  const perLine = Math.min(width, 46 * 16) / (0.5 * base);
+  return Math.round(Math.min(HEAD_MIN, Math.max(HEAD_LEAST, 2 * lines * perLine)));
+}
 
 const FENCE = /^ {0,3}(`{3,}|~{3,})/;
 const ATX_HEADING = /^#{1,6}(?:[ \t]|$)/;
@@ -27,14 +35,14 @@ function fenceCloses(line, open) {
   return Boolean(m && m[1][0] === open[0] && m[1].length >= open.length && !line.slice(m[0].length).trim());
 }
 
-// Where the head ends: the start of the first heading past HEAD_MIN that
+// Where the head ends: the start of the first heading past `least` that
 // stands at the margin after a blank line, outside code and raw HTML, which
-// ends whatever block comes before it. -1 when there is none before HEAD_MAX.
-function cutAt(src) {
+// ends whatever block comes before it. -1 when there is none before `most`.
+function cutAt(src, least, most) {
   let fence = null;
   let rawEnd = null;
   let blankBefore = true;
-  for (let at = 0; at < src.length && at <= HEAD_MAX;) {
+  for (let at = 0; at < src.length && at <= most;) {
     const nl = src.indexOf('\n', at);
     const end = nl === -1 ? src.length : nl;
     const line = src.slice(at, end);
@@ -42,7 +50,7 @@ function cutAt(src) {
       if (fenceCloses(line, fence)) fence = null;
     } else if (rawEnd) {
       if (rawEnd.test(line)) rawEnd = null;
-    } else if (at >= HEAD_MIN && blankBefore && ATX_HEADING.test(line)) {
+    } else if (at >= least && blankBefore && ATX_HEADING.test(line)) {
       return at;
     } else {
       const open = FENCE.exec(line);
@@ -58,16 +66,19 @@ function cutAt(src) {
   return -1;
 }
 
-// The head of src, with the tail's definitions after it so that links and
-// footnotes above the cut resolve as in the whole document; null when src
-// is short enough to render whole, has no clean place to cut, or defines so
-// much below the cut that the head would be no shorter to render.
-export function headOf(src) {
-  if (src.length < HEAD_FROM) return null;
-  const cut = cutAt(src);
+// The head of src, at least `least` long, with the tail's definitions after it
+// so that links and footnotes above the cut resolve as in the whole document;
+// null when src is shorter than twice that (the whole then costs little more
+// than a head, and rendering both would cost more), has no clean place to cut
+// before four times it, or defines so much below the cut that the head would
+// be no shorter to render.
+export function headOf(src, least = HEAD_MIN) {
+  if (src.length < 2 * least) return null;
+  const most = 4 * least;
+  const cut = cutAt(src, least, most);
   if (cut < 0) return null;
   const head = src.slice(0, cut);
   const definitions = src.slice(cut).match(DEFINITION)?.join('\n') ?? '';
-  if (definitions.length > HEAD_MAX) return null;
+  if (definitions.length > most) return null;
   return definitions ? `${head}\n${definitions}\n` : head;
 }

@@ -8,7 +8,7 @@ import { t, onLangChange } from './i18n.js';
 import { render, isNewestRender } from './pipeline.js';
 import { mark } from './timeline.js';
 import { afterNextPaint } from './tasks.js';
-import { headOf } from './doc-head.js';
+import { headOf, headLeastFor } from './doc-head.js';
 import { splitPath } from './paths.js';
 
 const PRODUCT = 'Tallowen.md';
@@ -70,7 +70,7 @@ onLangChange(() => {
 // first, drawn before the whole is rendered in its place, unless `whole`;
 // shown() runs once the first screen is in the page.
 async function renderOpened(shown, whole = false) {
-  const head = whole ? null : headOf(state.src);
+  const head = whole ? null : headOf(state.src, headLeastFor(window.innerWidth, window.innerHeight, state.zoom));
   if (head !== null) {
     const id = await render({ fromTop: true, head });
     if (!id) return;

@@ -2,10 +2,10 @@
 // as they do in the whole document, and with the definitions they may use.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { headOf, HEAD_FROM, HEAD_MIN } from '../../src/js/doc-head.js';
+import { headOf, headLeastFor, HEAD_LEAST, HEAD_MIN } from '../../src/js/doc-head.js';
 import { fence } from './doc-helpers.mjs';
 
-// Sections of prose and code, each about 1 KB, headed "## Section i".
+// Sections of prose and code, each about 650 bytes, headed "## Section i".
 const section = (i) => `## Section ${i}\n\n${`Words of section ${i}. `.repeat(30)}\n\n${fence('js', `let s${i} = ${i};`)}\n`;
 const sections = (count) => Array.from({ length: count }, (_, i) => section(i)).join('\n');
 const padding = (chars) => `${'Some words. '.repeat(Math.ceil(chars / 12))}\n`;
@@ -32,12 +32,34 @@ test('a long document is cut before the first clean heading past the head\'s lea
     { name: 'a heading in a comment over blank lines', src: longDoc(`<!-- a note\n\n${padding(400)}\n\n# commented out\n\n-->\n`), cut: '## After' },
     { name: 'a heading in raw <pre> over blank lines', src: longDoc(`<pre>\n\n${padding(400)}\n\n# shown as it is\n\n</pre>\n`), cut: '## After' },
     { name: 'a heading right under a paragraph line', src: longDoc(`${padding(400)}# Right under\n`), cut: '## After' },
-    { name: 'no heading before the most the head may take', src: `# Title\n\n${padding(HEAD_FROM * 2)}\n## Late\n`, cut: null },
+    { name: 'no heading before the most the head may take', src: `# Title\n\n${padding(HEAD_MIN * 4)}\n## Late\n`, cut: null },
   ];
   for (const { name, src, cut } of cases) {
-    if (cut !== null) assert.ok(src.length >= HEAD_FROM, `${name}: long enough`);
+    if (cut !== null) assert.ok(src.length >= 2 * HEAD_MIN, `${name}: long enough`);
     assert.equal(cutBefore(src), cut, name);
   }
+});
+
+test('an ordinary window takes a shorter head, so a document of a few screens shows its first one sooner', () => {
+  const sizes = [
+    { name: 'an ordinary window', size: [1280, 760, 16], least: HEAD_LEAST },
+    { name: 'large type in a tall window', size: [1920, 2100, 24], least: HEAD_LEAST },
+    { name: 'small type in a tall window', size: [1920, 2100, 12], between: true },
+    { name: 'small type in a very tall window', size: [1920, 4000, 12], least: HEAD_MIN },
+  ];
+  for (const { name, size, least, between } of sizes) {
+    const got = headLeastFor(...size);
+    if (between) assert.ok(got > HEAD_LEAST && got < HEAD_MIN, `${name}: ${got}`);
+    else assert.equal(got, least, name);
+  }
+  // Forty sections of about 650 bytes: whole with the most a window may need,
+  // cut at the first heading past the least with the least; twenty-four are
+  // too few to be worth cutting.
+  assert.equal(cutBefore(sections(40)), null);
+  const head = headOf(sections(40), HEAD_LEAST);
+  assert.ok(head.length >= HEAD_LEAST && head.length < HEAD_LEAST + 700, `${head.length}`);
+  assert.ok(sections(40).startsWith(head));
+  assert.equal(headOf(sections(24), HEAD_LEAST), null);
 });
 
 test('the head carries the definitions of the rest, so its links and notes resolve as in the whole', () => {

@@ -111,46 +111,49 @@ test('every page module is preloaded by the page, so no import waits for its par
   assert.deepEqual(preloaded, modules);
 });
 
-// A long document whose first section links to a reference defined at its
-// end and has a diagram.
-function longDocument() {
+// A document of `count` parts of about 800 bytes whose first section links to
+// a reference defined at its end and has a diagram.
+function longDocument(count) {
   const part = (i) => `## Part ${i}\n\n${`Words of part ${i}. `.repeat(40)}\n\n${fence('js', `let p${i} = ${i};`)}\n`;
-  const parts = Array.from({ length: 160 }, (_, i) => part(i)).join('\n');
+  const parts = Array.from({ length: count }, (_, i) => part(i)).join('\n');
   return `# Long\n\nSee [the home page][home].\n\n${fence('mermaid', 'graph TD\n  A-->B')}\n${parts}\n## Last part\n\nThe end.\n\n[home]: https://example.org/home\n`;
 }
 
-test('a long document shows its head first, window revealed, and then the whole in its place', async () => {
-  const { page, close } = await shared.open({
-    host: { files: { '/d/long.md': longDocument() }, answers: { cli_file: '/d/long.md' } },
-    beforeLoad: (p) => p.addInitScript(() => window.__fakeHost && window.__fakeHost.hold('render_md')),
+// A long document, and one of a few screens in an ordinary window.
+for (const [name, count] of [['a long document', 160], ['a document of a few screens', 30]]) {
+  test(`${name} shows its head first, window revealed, and then the whole in its place`, async () => {
+    const { page, close } = await shared.open({
+      host: { files: { '/d/long.md': longDocument(count) }, answers: { cli_file: '/d/long.md' } },
+      beforeLoad: (p) => p.addInitScript(() => window.__fakeHost && window.__fakeHost.hold('render_md')),
+    });
+    const releaseRender = (holdNext) => page.evaluate((again) => {
+      window.__fakeHost.release('render_md');
+      if (again) window.__fakeHost.hold('render_md');
+    }, holdNext);
+    // The head's render, then the whole's, held until the head is on screen.
+    await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1);
+    await releaseRender(true);
+    await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1, undefined, 15000);
+    const head = await page.evaluate(() => ({
+      booting: document.documentElement.classList.contains('booting'),
+      first: !!document.querySelector('#doc h1'),
+      last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
+      link: document.querySelector('#doc a[href="https://example.org/home"]')?.textContent ?? null,
+      meta: document.querySelector('#meta').textContent,
+      diagram: document.querySelector('#doc .mermaid svg')?.id ?? null,
+    }));
+    assert.ok(head.diagram, 'the head\'s diagram is drawn');
+    assert.deepEqual(head, { booting: false, first: true, last: false, link: 'the home page', meta: '', diagram: head.diagram });
+    await releaseRender(false);
+    await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
+    const whole = await page.evaluate(() => ({
+      last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
+      contents: document.querySelectorAll('#toc a').length,
+      top: window.scrollY,
+      diagrams: [...document.querySelectorAll('#doc .mermaid svg')].map((svg) => svg.id),
+    }));
+    // Every part in the contents, and the last; the head's drawing taken over, not drawn again.
+    assert.deepEqual(whole, { last: true, contents: count + 1, top: 0, diagrams: [head.diagram] });
+    await close();
   });
-  const releaseRender = (holdNext) => page.evaluate((again) => {
-    window.__fakeHost.release('render_md');
-    if (again) window.__fakeHost.hold('render_md');
-  }, holdNext);
-  // The head's render, then the whole's, held until the head is on screen.
-  await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1);
-  await releaseRender(true);
-  await waitInPage(page, () => window.__fakeHost.heldCount('render_md') === 1, undefined, 15000);
-  const head = await page.evaluate(() => ({
-    booting: document.documentElement.classList.contains('booting'),
-    first: !!document.querySelector('#doc h1'),
-    last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
-    link: document.querySelector('#doc a[href="https://example.org/home"]')?.textContent ?? null,
-    meta: document.querySelector('#meta').textContent,
-    diagram: document.querySelector('#doc .mermaid svg')?.id ?? null,
-  }));
-  assert.ok(head.diagram, 'the head\'s diagram is drawn');
-  assert.deepEqual(head, { booting: false, first: true, last: false, link: 'the home page', meta: '', diagram: head.diagram });
-  await releaseRender(false);
-  await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
-  const whole = await page.evaluate(() => ({
-    last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
-    contents: document.querySelectorAll('#toc a').length,
-    top: window.scrollY,
-    diagrams: [...document.querySelectorAll('#doc .mermaid svg')].map((svg) => svg.id),
-  }));
-  // Every part in the contents, and the last; the head's drawing taken over, not drawn again.
-  assert.deepEqual(whole, { last: true, contents: 161, top: 0, diagrams: [head.diagram] });
-  await close();
-});
+}
