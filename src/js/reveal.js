@@ -26,9 +26,6 @@ let hidden = 0;              // how many blocks are not shown yet
 let frontier = 0;            // no block before it is hidden
 const gaps = new Map();      // first index of a hidden run → its gap
 let perSlice = 64;
-// Each slice also pays a fixed style and layout pass over every block already
-// shown, so slices are longer than elsewhere: fewer passes, still responsive.
-const REVEAL_SLICE_MS = 2 * SLICE_MS;
 let job = 0;
 let rootEl = null;
 
@@ -405,7 +402,10 @@ async function pump(id) {
     keepPlace(() => showRange(from, Math.min(runEnd(from), from + perSlice)));
     const took = Math.max(1, performance.now() - started);
     // Grows slowly: a run of cheap blocks must not make the next slice huge.
-    perSlice = Math.max(32, Math.min(2 * perSlice, 1024, Math.round((perSlice * REVEAL_SLICE_MS) / took)));
+    // A slice also pays a style and layout pass over every block already
+    // shown, yet longer slices showed a long document no sooner (the frames
+    // between them set the pace) while a key pressed during one waited longer.
+    perSlice = Math.max(32, Math.min(2 * perSlice, 1024, Math.round((perSlice * SLICE_MS) / took)));
   }
 }
 
