@@ -112,8 +112,11 @@ function resetFind() {
 
 // Puts the built document in #doc in one step, so that no frame shows neither
 // the old nor the new one. A re-render lands where the reader is by then, an
-// open at the top.
-function showBuilt(next, doc, fromTop) {
+// open at the top. `opening`: the document was just opened (the whole after
+// its head, too), so the contents list its first entries now and the rest over
+// the next frames; ten thousand entries laid out at once held the window for
+// a second.
+function showBuilt(next, doc, fromTop, opening) {
   const place = fromTop ? null : readingPlace(doc);
   const toc = $('#toc');
   const tocScroll = fromTop || !toc ? 0 : toc.scrollTop;
@@ -125,7 +128,7 @@ function showBuilt(next, doc, fromTop) {
   doc.replaceChildren(blocks);
   finishBuild(place, doc);
   if (fromTop) jumpTo(0);
-  buildToc({ opening: fromTop });
+  buildToc({ opening });
   if (toc) toc.scrollTop = tocScroll;
 }
 
@@ -166,7 +169,7 @@ const STEPS = [
     return renderMermaid(build.next, build.current, build.later, build.drawn);
   }],
   ['inlineImages', (build) => inlineImages(build.next)],
-  ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop)],
+  ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop, build.fromTop || build.afterHead)],
 ];
 
 // Whether no render has started since the one numbered id.
@@ -196,6 +199,7 @@ export async function render({ fromTop = false, head = null, afterHead = false }
     doc: $('#doc'),
     next: buildingPlace(),
     fromTop,
+    afterHead,
     long: false,
     later: [],
     drawn: afterHead ? drawnBySource($('#doc')) : null,
