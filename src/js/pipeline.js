@@ -150,8 +150,9 @@ const isWait = (value) => value != null && typeof value.then === 'function';
 // without one adds its time to the next named step) and its work on the build.
 // A step that waits hands the thread back; a render overtaken by a newer one
 // meanwhile stops there. A long document's answer took its own while to arrive
-// and decode, and setting it and preparing its code are the next long steps:
-// the window answers input between them. A short one goes straight through.
+// and decode; setting it, preparing its code and maths, and putting it in place
+// are the next long steps: the window answers input between them. A short one
+// goes straight through.
 const STEPS = [
   ['toHtml', async (build) => {
     build.html = await build.html;
@@ -169,6 +170,7 @@ const STEPS = [
     return renderMermaid(build.next, build.current, build.later, build.drawn);
   }],
   ['inlineImages', (build) => inlineImages(build.next)],
+  ['', (build) => (build.long ? nextTask() : null)],
   ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop, build.fromTop || build.afterHead)],
 ];
 
