@@ -128,8 +128,16 @@ test('F9 on a maximized window snaps it out of the maximized state, and F9 again
   await d.x('wmctrl', ['-i', '-r', id, '-b', 'add,maximized_vert,maximized_horz']);
   await waitFor(() => isMaximized(d, id), { what: 'the window to be maximized' });
   await waitFor(() => drv.eval(() => document.hasFocus()), { what: 'the page to keep the keyboard focus' });
+  await waitFor(async () => (await d.activeWindow()) === id, { what: 'the window to keep the focus' });
 
-  await key(d, 'F9');
+  // A key lost while the window manager was still busy with the maximize
+  // leaves the window as it was; only then is F9 pressed again.
+  for (let attempt = 1; ; attempt++) {
+    await key(d, 'F9');
+    const moved = await waitFor(async () => !(await isMaximized(d, id)) || (await pressed(drv, '#btn-snap-right')) === 'true',
+      { timeout: 5000, what: 'F9 to be taken' }).then(() => true, () => false);
+    if (moved || attempt >= 3) break;
+  }
   await waitForOuter(d, id, half('right'), 'the right half');
   assert.equal(await isMaximized(d, id), false);
   await waitForPressed(drv, '#btn-snap-right', 'true');
