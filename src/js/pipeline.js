@@ -145,6 +145,7 @@ function loadLibraries(src) {
 }
 
 const isWait = (value) => value != null && typeof value.then === 'function';
+const handBackIfLong = (build) => (build.long ? nextTask() : null);
 
 // The steps of a render, in order: a name its time is recorded under (a step
 // without one adds its time to the next named step) and its work on the build.
@@ -160,7 +161,7 @@ const STEPS = [
     if (build.long) await nextTask();
   }],
   ['setHtml', (build) => { build.next.innerHTML = build.html; }],
-  ['', (build) => (build.long ? nextTask() : null)],
+  ['', handBackIfLong],
   ['', (build) => build.libraries.code],
   ['enhanceCode', (build) => { enhanceCode(build.next, { opening: build.fromTop }); paintAlerts(build.next); }],
   ['renderMath', (build) => renderMath(build.next)],
@@ -170,8 +171,8 @@ const STEPS = [
     return renderMermaid(build.next, build.current, build.later, build.drawn);
   }],
   ['inlineImages', (build) => inlineImages(build.next)],
-  ['', (build) => (build.long ? nextTask() : null)],
-  ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop, build.fromTop || build.afterHead)],
+  ['', handBackIfLong],
+  ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop, build.opening)],
 ];
 
 // Whether no render has started since the one numbered id.
@@ -201,7 +202,7 @@ export async function render({ fromTop = false, head = null, afterHead = false }
     doc: $('#doc'),
     next: buildingPlace(),
     fromTop,
-    afterHead,
+    opening: fromTop || afterHead,
     long: false,
     later: [],
     drawn: afterHead ? drawnBySource($('#doc')) : null,
