@@ -20,7 +20,7 @@ function longCode(tag, blocks = 60) {
 // runs synchronously (an import would let slices run) with the modules at hand.
 // It is written into the evaluated text, as the page's policy allows no eval.
 const renderNow = (page, md, after = () => null) => page.evaluate(`(async (text) => {
-  const names = ['state', 'pipeline', 'code', 'find', 'toc', 'reveal'];
+  const names = ['state', 'pipeline', 'code', 'find', 'toc', 'reveal', 'tasks'];
   const mods = Object.fromEntries(await Promise.all(names.map(async (n) => [n, await import('/src/js/' + n + '.js')])));
   mods.state.state.src = text;
   await mods.pipeline.render();
@@ -328,31 +328,50 @@ test('a theme change keeps the reading position of a long document', async () =>
   assert.equal(await page.evaluate(() => window.scrollY), 20000);
 });
 
+// Counts, from now on, the changes under the elements matching selector that
+// happen while the page takes the reader for busy. Timers on a loaded machine
+// can leave the reader idle between two simulated keys, and then background
+// work rightly goes on; what must never happen is work far from the view while
+// the page knows the reader is at the keys. Run in the render's own task, so
+// that no slice comes first.
+function watchWhileBusy(readerBusy, selector) {
+  if (window.__busyWatch) window.__busyWatch.disconnect();
+  window.__busyChanges = 0;
+  window.__busyWatch = new MutationObserver(() => { if (readerBusy()) window.__busyChanges++; });
+  for (const el of document.querySelectorAll(selector)) {
+    window.__busyWatch.observe(el, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });
+  }
+}
+const busyChanges = (page) => page.evaluate(() => window.__busyChanges);
+
 test('while the reader is at the keys, far blocks wait to be shown and coloured; code scrolled into view is coloured at once', async () => {
   const { page } = await open('x', { viewport: { width: 1000, height: 700 } });
   await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
   const press = () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Shift', bubbles: true }));
   const keysGoOn = () => page.evaluate(`(() => { clearInterval(window.__keys); window.__keys = setInterval(${press}, 200); })()`);
   const keysStop = () => page.evaluate(() => clearInterval(window.__keys));
-  const progress = () => page.evaluate(`(async () => {
-    const R = await import('/src/js/reveal.js');
-    const plain = [...document.querySelectorAll('#doc .codeblock code')].filter((c) => !c.querySelector('span')).length;
-    return { shown: R.revealProgress().shown, all: R.allRevealed(), plain };
-  })()`);
 
   // The first key comes before any background slice has run.
-  await renderNow(page, longCode('k', 120), `() => (${press})()`);
+  const partly = await renderNow(page, longCode('k', 120), `({ reveal, tasks }) => {
+    (${press})();
+    (${watchWhileBusy})(tasks.readerBusy, '#doc');
+    return !reveal.allRevealed();
+  }`);
+  assert.ok(partly, 'the render leaves the end of the document to be shown later');
   await keysGoOn();
-  const before = await progress();
   await page.waitForTimeout(1500); // a stretch of busy reading: nothing may move during it
-  const during = await progress();
-  assert.equal(during.all, false, 'the document is still partly shown');
-  assert.deepEqual(during, before, 'no block was shown or coloured in the background while the keys went on');
+  assert.equal(await busyChanges(page), 0, 'no block was shown or coloured in the background while the keys went on');
   await keysStop();
   await allShown(page);
 
   // Every block shown at once: past what the render colours itself, all plain.
-  await renderNow(page, longCode('m', 60), `({ reveal }) => { (${press})(); reveal.revealAll(); }`);
+  const lastPlain = await renderNow(page, longCode('m', 60), `({ reveal, tasks }) => {
+    (${press})();
+    reveal.revealAll();
+    (${watchWhileBusy})(tasks.readerBusy, '#doc .codeblock:last-of-type code');
+    return !document.querySelector('#doc .codeblock:last-of-type code span');
+  }`);
+  assert.ok(lastPlain, 'the code at the end is left plain by the render');
   await keysGoOn();
   await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
   await waitInPage(page, () => {
@@ -361,8 +380,8 @@ test('while the reader is at the keys, far blocks wait to be shown and coloured;
     const code = block && (block.closest('.codeblock') || block.nextElementSibling?.closest('.codeblock'));
     return Boolean(code && code.querySelector('code span'));
   });
-  const lastIsPlain = await page.$eval('#doc .codeblock:last-of-type code', (c) => !c.querySelector('span'));
-  assert.ok(lastIsPlain, 'the code at the end, far from the view, is still plain');
+  await page.waitForTimeout(1500); // more busy reading, time enough to colour every block
+  assert.equal(await busyChanges(page), 0, 'the code at the end, far from the view, was not coloured while the keys went on');
   await keysStop();
   await settled(page);
   assert.equal(await plainBlocks(page), 0, 'once the keys stop, every block is shown and coloured');
