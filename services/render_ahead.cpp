@@ -1,5 +1,7 @@
 #include "services/render_ahead.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "services/commands/utf8.h"
@@ -37,8 +39,12 @@ void RenderAhead::render(const std::string& path) {
     std::string html;
     try {
         std::optional<std::string> text;
-        const commands::Answer read = files::read_md(path);
-        if (read.kind == commands::Answer::Kind::Ok && read.bytes) text = utf8_text(*read.bytes);
+        std::error_code size_error;
+        const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+        if (!size_error && size <= kRenderedAtOnce) {
+            const commands::Answer read = files::read_md(path);
+            if (read.kind == commands::Answer::Kind::Ok && read.bytes) text = utf8_text(*read.bytes);
+        }
         {
             std::lock_guard lock(mutex_);
             text_ = std::move(text);

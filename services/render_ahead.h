@@ -4,9 +4,15 @@
 // is ready (a megabyte takes the renderer a sixth of a second, ten take two).
 // A long document's page asks first for the render of its head, a shorter
 // text, and then for the whole.
+//
+// A file past kRenderedAtOnce is left to the page: its page renders a head
+// first and wants the whole only after the first screen, and rendering it
+// ahead took a core from the web process while that started (a 1 MB open
+// showed its first screen about 0.2 s later).
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +40,10 @@ public:
     // gives it away, matched or not: a page asks for its document once, and a
     // stale render must not stay in memory.
     std::optional<std::string> take(std::string_view text);
+
+    // The largest file rendered ahead: a page may ask for it whole first, and
+    // it takes the renderer a few ms.
+    static constexpr std::uintmax_t kRenderedAtOnce = 64 * 1024;
 
 private:
     void render(const std::string& path);

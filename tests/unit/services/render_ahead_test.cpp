@@ -55,6 +55,21 @@ TEST(RenderAheadTest, AHeadAskedFirstLeavesTheRenderForTheWhole) {
     EXPECT_FALSE(ahead.take(kDoc).has_value()) << "answered twice";
 }
 
+// A long file's page renders a head first; its whole is rendered when asked.
+TEST(RenderAheadTest, ALongFileIsLeftToThePage) {
+    std::string long_doc;
+    while (long_doc.size() <= RenderAhead::kRenderedAtOnce) long_doc += kDoc;
+    std::string at_limit = long_doc.substr(0, RenderAhead::kRenderedAtOnce);
+    test::TempDir dir;
+    RenderAhead ahead;
+    ahead.start(dir.write("long.md", long_doc));
+    EXPECT_FALSE(ahead.take(kDoc).has_value()) << "the head";
+    EXPECT_FALSE(ahead.take(long_doc).has_value()) << "the whole";
+    RenderAhead largest;
+    largest.start(dir.write("largest.md", at_limit));
+    EXPECT_TRUE(largest.take(at_limit).has_value());
+}
+
 TEST(RenderAheadTest, AFileItCannotReadIsLeftToThePage) {
     test::TempDir dir;
     RenderAhead never_started;
