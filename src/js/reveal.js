@@ -8,9 +8,16 @@
 // the end of the document) shows only the blocks around where it lands. When
 // blocks above the reader are shown, the page scrolls by what they added, so
 // the text in view stays where it is.
+//
+// A very long document does not stay laid out whole: once the background has
+// shown a block, and whenever the reader has moved on, blocks more than a few
+// screens from the view are put away again (folded) behind a gap of their
+// measured height. Memory and the cost of every frame then follow the
+// window, not the document, and the scroll bar stays exact.
 import { $ } from './state.js';
 import { nextTask, afterNextPaint, SLICE_MS, readerIdle } from './tasks.js';
 import { topBlockOf } from './aside.js';
+import { estimateAll, calibrate, setMeasured, heightOf, expected } from './block-heights.js';
 
 const BUILDING = 'building'; // on #doc: every top-level block undisplayed
 const PARTIAL = 'partial';   // on #doc: only the blocks marked SHOWN are displayed
@@ -20,10 +27,12 @@ const GAP = 'gap';           // a stand-in for a run of blocks not shown yet
 let queue = [];              // top-level blocks in document order
 let indexOfBlock = new Map(); // block → its index in queue
 let shown = new Uint8Array(0);
-let rough = new Float64Array(0); // expected heights before calibration
-let scale = 1;               // calibrates `rough` against the first blocks shown
-let hidden = 0;              // how many blocks are not shown yet
-let frontier = 0;            // no block before it is hidden
+let seen = new Uint8Array(0); // shown, and so measured, at the current layout
+let hidden = 0;              // how many blocks are not shown
+let frontier = 0;            // no block before it is unseen
+let folds = false;           // whether far blocks are put away again
+let pumping = 0;             // the job whose background showing is under way
+let layoutKey = '';          // what the measured heights depend on
 const gaps = new Map();      // first index of a hidden run → its gap
 let perSlice = 64;
 let job = 0;
@@ -51,8 +60,11 @@ function forget() {
   queue = [];
   indexOfBlock = new Map();
   shown = new Uint8Array(0);
+  seen = new Uint8Array(0);
   hidden = 0;
   frontier = 0;
+  folds = false;
+  sizeWatch?.disconnect();
   nativeAnchoring(true);
 }
 
@@ -67,55 +79,6 @@ function nativeAnchoring(on) {
 
 export function isBuilding(root = doc()) {
   return Boolean(root && root.classList.contains(BUILDING));
-}
-
-// ---------------------------------------------------------------- expected heights
-
-function newlinesIn(text) {
-  let n = 0;
-  for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) n++;
-  return n;
-}
-
-// A rough height for a block before it is laid out, from its kind and the
-// length of its text; scaled once real blocks can be measured.
-function roughHeight(el, charsPerLine) {
-  const name = el.localName;
-  if (el.classList.contains('codeblock')) {
-    const gutter = el.querySelector('.gutter');
-    return 70 + 22 * (gutter ? gutter.childElementCount : 1);
-  }
-  if (name === 'pre') return 70 + 22 * newlinesIn(el.textContent);
-  if (el.classList.contains('mermaid')) return 360;
-  if (name === 'table') return 30 + 38 * el.rows.length;
-  if (name === 'hr') return 70;
-  if (/^h[1-6]$/.test(name)) return 64;
-  const items = name === 'ul' || name === 'ol' || name === 'dl' ? el.childElementCount : 1;
-  const lines = Math.ceil(el.textContent.length / charsPerLine) + items;
-  return 18 + 28 * lines;
-}
-
-function estimateAll(root) {
-  const style = getComputedStyle(root);
-  const fontPx = parseFloat(style.fontSize) || 16;
-  const charsPerLine = Math.max(20, (root.clientWidth || 700) / (0.55 * fontPx));
-  rough = new Float64Array(queue.length);
-  for (let i = 0; i < queue.length; i++) rough[i] = roughHeight(queue[i], charsPerLine);
-}
-
-// Sets `scale` from the blocks [from, to) just shown, when they are enough to go by.
-function calibrate(from, to) {
-  if (to - from < 8) return;
-  const real = queue[to - 1].getBoundingClientRect().bottom - queue[from].getBoundingClientRect().top;
-  let guessed = 0;
-  for (let i = from; i < to; i++) guessed += rough[i];
-  if (guessed > 0 && real > 0) scale = Math.min(3, Math.max(0.3, real / guessed));
-}
-
-function expected(from, to) {
-  let sum = 0;
-  for (let i = from; i < to; i++) sum += rough[i];
-  return sum * scale;
 }
 
 // ---------------------------------------------------------------- runs and gaps
@@ -182,6 +145,10 @@ export function showsInParts(blockCount) {
   return blockCount > SHOWN_WHOLE_UP_TO;
 }
 
+// Documents of more top-level blocks than this fold their far blocks: below
+// it, laid out whole, they cost little more than the window's worth.
+const FOLDS_PAST = 1000;
+
 // Shows blocks [from, to), splitting the gaps they stood in.
 function showRange(from, to) {
   from = Math.max(0, from);
@@ -197,12 +164,127 @@ function showRange(from, to) {
     if (shown[i]) continue;
     prepare(i);
     shown[i] = 1;
+    seen[i] = 1;
     queue[i].classList.add(SHOWN);
     hidden--;
   }
-  while (frontier < queue.length && shown[frontier]) frontier++;
-  if (hidden === 0) { allShown(); return; }
+  while (frontier < queue.length && seen[frontier]) frontier++;
+  scheduleFold();
+  if (hidden === 0) {
+    if (!folds) allShown();
+    return;
+  }
   placeGaps(first, last);
+}
+
+// ---------------------------------------------------------------- folding
+
+// Blocks further from the view than this many screens are folded.
+const FOLD_BEYOND_SCREENS = 3;
+
+// What the reader is working with, the selection and the focus, as a test of
+// block indices: folding their blocks would drop them.
+function readerHolds() {
+  const kept = [];
+  const sel = window.getSelection();
+  if (sel && sel.rangeCount && !sel.isCollapsed) {
+    const range = sel.getRangeAt(0);
+    const a = indexOfBlock.get(topBlockOf(range.startContainer, rootEl));
+    const b = indexOfBlock.get(topBlockOf(range.endContainer, rootEl));
+    if (a !== undefined || b !== undefined || range.intersectsNode(rootEl)) kept.push([a ?? 0, b ?? queue.length - 1]);
+  }
+  const focus = document.activeElement;
+  const f = focus ? indexOfBlock.get(topBlockOf(focus, rootEl)) : undefined;
+  if (f !== undefined) kept.push([f, f]);
+  return (i) => kept.some(([a, b]) => i >= a && i <= b);
+}
+
+// From the top of block i, laid out, to the top of what follows it.
+function pitchOf(i) {
+  const top = queue[i].getBoundingClientRect();
+  const next = i + 1 < queue.length ? boxAt(i + 1) : null;
+  return next ? next.getBoundingClientRect().top - top.top : top.height;
+}
+
+// Hides the shown blocks `list` (in order) behind gaps of their run.
+function hideBlocks(list) {
+  for (const i of list) {
+    shown[i] = 0;
+    queue[i].classList.remove(SHOWN);
+    hidden++;
+  }
+  // A run now merges with the gaps right after its folded blocks.
+  for (const i of list) {
+    const gap = gaps.get(i + 1);
+    if (gap) { gap.remove(); gaps.delete(i + 1); }
+  }
+  for (let k = 0; k < list.length;) {
+    const first = runStart(list[k]);
+    const last = runEnd(list[k]);
+    gaps.get(first)?.remove();
+    gaps.delete(first);
+    placeGaps(first, last);
+    while (k < list.length && list[k] < last) k++;
+  }
+}
+
+// Folds the shown blocks far from the view, measured as they stand.
+function foldFar() {
+  if (!folds || held || !rootEl || !rootEl.isConnected) return;
+  const view = window.innerHeight;
+  const above = -FOLD_BEYOND_SCREENS * view;
+  const below = (1 + FOLD_BEYOND_SCREENS) * view;
+  const holds = readerHolds();
+  const far = [];
+  for (let i = 0; i < queue.length; i++) {
+    if (!shown[i] || holds(i)) continue;
+    const r = queue[i].getBoundingClientRect();
+    if (r.bottom < above || r.top > below) far.push(i);
+  }
+  if (!far.length) return;
+  // Every height is read before any block is folded: one layout for all.
+  const pitches = far.map(pitchOf);
+  far.forEach((i, k) => setMeasured(i, pitches[k]));
+  hideBlocks(far);
+}
+
+// Once the background is done, a fold follows whatever showed blocks (a
+// scroll, a jump, a copy), when the reader has paused.
+let foldQueued = false;
+function scheduleFold() {
+  if (!folds || foldQueued || frontier < queue.length) return;
+  foldQueued = true;
+  const id = job;
+  (async () => {
+    await nextTask();
+    await readerIdle();
+    if (held) await held.done;
+    foldQueued = false;
+    if (id === job && frontier >= queue.length) keepPlace(foldFar);
+  })();
+}
+
+// The measured heights hold for one width, type size and wrap setting; when
+// one changes, the background measures the folded blocks again. Until then
+// their old heights are the best guess.
+function currentLayoutKey() {
+  return `${rootEl.clientWidth} ${getComputedStyle(rootEl).fontSize} ${document.body.classList.contains('wrap-code')}`;
+}
+
+const sizeWatch = typeof ResizeObserver === 'function' ? new ResizeObserver(() => {
+  if (!folds || !rootEl) return;
+  const key = currentLayoutKey();
+  if (key === layoutKey) return;
+  layoutKey = key;
+  for (let i = 0; i < queue.length; i++) if (!shown[i]) seen[i] = 0;
+  frontier = 0;
+  while (frontier < queue.length && seen[frontier]) frontier++;
+  if (!pumping && frontier < queue.length) pump(job);
+}) : null;
+
+function nextSeen(i) {
+  while (i < queue.length && !seen[i]) i++;
+  return i;
 }
 
 // Once everything is shown the marks go; no rule matches them without
@@ -251,7 +333,7 @@ function blockAtViewY(y) {
   if (!gap) return start;
   let offset = y - gap.getBoundingClientRect().top;
   for (let k = start; k < end; k++) {
-    offset -= rough[k] * scale;
+    offset -= heightOf(k);
     if (offset < 0) return k;
   }
   return end - 1;
@@ -387,19 +469,31 @@ function holdUntilScrollRests() {
 // ---------------------------------------------------------------- background
 
 async function pump(id) {
+  pumping = id;
+  try {
+    await showInBackground(id);
+  } finally {
+    if (pumping === id) pumping = 0;
+  }
+}
+
+async function showInBackground(id) {
   // What is shown at once goes on screen first; the first slice would hold
   // that frame back by its own length.
   await afterNextPaint();
-  while (id === job && hidden) {
+  while (id === job && frontier < queue.length) {
     await nextTask();
     // What comes into view is shown on scroll (fillView): the rest can wait.
     await readerIdle();
     if (held) await held.done;
-    if (id !== job || !hidden) return;
+    if (id !== job || frontier >= queue.length) return;
     const started = performance.now();
     fillView();
     const from = frontier;
-    keepPlace(() => showRange(from, Math.min(runEnd(from), from + perSlice)));
+    keepPlace(() => {
+      showRange(from, Math.min(nextSeen(from), from + perSlice));
+      foldFar();
+    });
     const took = Math.max(1, performance.now() - started);
     // Grows slowly: a run of cheap blocks must not make the next slice huge.
     // A slice also pays a style and layout pass over every block already
@@ -413,7 +507,7 @@ let scrollQueued = false;
 function onScroll() {
   if (!hidden || scrollQueued || held) return;
   scrollQueued = true;
-  requestAnimationFrame(() => { scrollQueued = false; fillView(); });
+  requestAnimationFrame(() => { scrollQueued = false; fillView(); scheduleFold(); });
 }
 
 // Where the reader is: the block at the top of the view, how far into it, and
@@ -463,6 +557,7 @@ export function finishBuild(place = null, root = doc()) {
   queue = Array.from(root.children);
   indexOfBlock = new Map(queue.map((block, i) => [block, i]));
   shown = new Uint8Array(queue.length);
+  seen = new Uint8Array(queue.length);
   hidden = queue.length;
   root.classList.remove(BUILDING);
   $('#toc')?.classList.remove(BUILDING);
@@ -470,13 +565,14 @@ export function finishBuild(place = null, root = doc()) {
   if (!showsInParts(queue.length)) {
     // A short document is shown whole: it lays out in a moment.
     hidden = 0;
+    frontier = queue.length;
     if (place) scrollToPlace(Math.min(place.index, queue.length - 1), place);
     return;
   }
   root.classList.add(PARTIAL);
   nativeAnchoring(false);
-  estimateAll(root);
-  scale = 1;
+  estimateAll(queue, root);
+  folds = queue.length > FOLDS_PAST;
   const at = place ? Math.min(place.index, queue.length - 1) : 0;
   const start = firstShownFor(at);
   showRange(start, at);
@@ -484,10 +580,14 @@ export function finishBuild(place = null, root = doc()) {
   if (hidden) {
     let end = start;
     while (shown[end]) end++;
-    calibrate(start, end);
+    calibrate(queue, start, end);
     placeGaps(0, queue.length);
   }
   if (place) scrollToPlace(at, place);
+  if (folds) {
+    layoutKey = currentLayoutKey();
+    sizeWatch?.observe(root);
+  }
   if (hidden) pump(id);
 }
 
@@ -524,14 +624,15 @@ export function revealAll() {
   if (hidden) keepPlace(() => showRange(0, queue.length));
 }
 
-// Whether every block of the last render is shown.
+// Whether every block of the last render has been shown: laid out and, in a
+// document that folds, measured and put away again where far from the view.
 export function allRevealed() {
-  return hidden === 0;
+  return frontier >= queue.length && !pumping;
 }
 
 // How far the background showing has come, for the benchmarks.
 export function revealProgress() {
-  return { shown: queue.length - hidden, total: queue.length, perSlice, gaps: gaps.size };
+  return { shown: queue.length - hidden, seen: frontier, total: queue.length, perSlice, gaps: gaps.size };
 }
 
 export function initReveal() {
@@ -545,6 +646,9 @@ export function initReveal() {
     revealBetween(range.startContainer, range.endContainer, rootEl);
   }, true);
   window.addEventListener('scroll', onScroll, { passive: true });
+  // A selection let go of, or focus moved on, may free blocks to fold.
+  document.addEventListener('selectionchange', scheduleFold);
+  document.addEventListener('focusout', scheduleFold);
   // Print lays out every block, shown or not.
   window.addEventListener('beforeprint', prepareAll);
 }

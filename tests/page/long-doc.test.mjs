@@ -159,9 +159,85 @@ test('blocks beyond the first screens are shown in the background; find, anchors
   });
   assert.equal(await page.textContent('#find-count'), '1/1');
 
-  // The background work ends with everything shown.
+  // The background work ends with every block shown once; in a document this
+  // long, those far from the view are put away again.
   await allShown(page);
-  assert.equal(await page.$$eval('#doc.partial, #doc > .shown, #doc > .gap', (all) => all.length), 0, 'no marks are left');
+  const end = await page.$$eval('#doc > *', (all) => ({
+    shown: all.filter((el) => el.classList.contains('shown')).length,
+    gaps: all.filter((el) => el.classList.contains('gap')).length,
+    paragraphs: all.filter((el) => el.localName === 'p').length,
+  }));
+  assert.equal(end.paragraphs, 3000, 'every paragraph stays in the document');
+  assert.ok(end.shown > 0 && end.shown < 300 && end.gaps > 0, `${end.shown} blocks laid out, ${end.gaps} gaps`);
+});
+
+// The shown blocks, how far the page reaches, and whether the background is done.
+const layoutNow = (page) => page.evaluate(() => ({
+  shown: document.querySelectorAll('#doc > .shown').length,
+  span: document.documentElement.scrollHeight,
+  done: window.__reveal.allRevealed(),
+}));
+
+// Shows every block at once, measures the page, and lets the blocks fold again.
+const wholeSpan = (page) => page.evaluate(() => {
+  window.__reveal.revealAll();
+  return document.documentElement.scrollHeight;
+});
+
+test('a very long document keeps only the blocks near the view laid out, at its true length, with the reader\'s place and selection kept', async () => {
+  const { page } = await open('x', { viewport: { width: 1000, height: 700 } });
+  await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
+  await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
+  await renderNow(page, unevenBlocks(3000, 'f'), () => null);
+  await allShown(page);
+  const folded = await layoutNow(page);
+  assert.ok(folded.shown < 300, `${folded.shown} of 3000 blocks stay laid out`);
+  const whole = await wholeSpan(page);
+  assert.ok(Math.abs(folded.span - whole) <= whole * 0.002, `the folded page is ${folded.span} px long, laid out whole ${whole} px`);
+  await waitInPage(page, () => document.querySelectorAll('#doc > .shown').length < 300, undefined, 15000);
+
+  // The reader scrolls far down and selects across two blocks there; the
+  // blocks near the top are folded meanwhile, and nothing in view moves.
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
+  await waitInPage(page, () => {
+    const block = document.elementFromPoint(innerWidth / 2, innerHeight / 3)?.closest('#doc > *');
+    return block && block.classList.contains('shown');
+  });
+  const picked = await page.evaluate(() => {
+    const first = document.elementFromPoint(innerWidth / 2, innerHeight / 3).closest('#doc > *');
+    const second = first.nextElementSibling;
+    first.id = 'held-in-view';
+    const range = document.createRange();
+    range.setStart(first.firstChild, 0);
+    range.setEnd(second.firstChild, 1);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    return { top: first.getBoundingClientRect().top, text: getSelection().toString() };
+  });
+  await waitInPage(page, () => !document.querySelector('#doc > p:first-of-type').classList.contains('shown'), undefined, 15000);
+  assert.ok(Math.abs(await topOf(page, '#held-in-view') - picked.top) < 2, 'the block in view stayed where it was');
+
+  // Back at the top, the selection far below is kept laid out and whole.
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').classList.contains('shown'));
+  await page.waitForTimeout(1500);
+  const kept = await page.evaluate(() => ({
+    text: getSelection().toString(),
+    shown: document.querySelector('#held-in-view').classList.contains('shown'),
+  }));
+  assert.deepEqual(kept, { text: picked.text, shown: true });
+  await page.evaluate(() => getSelection().removeAllRanges());
+  await waitInPage(page, () => !document.querySelector('#held-in-view').classList.contains('shown'), undefined, 15000);
+
+  // A narrower window measures the folded blocks again: the page's length
+  // stays true.
+  await page.setViewportSize({ width: 640, height: 700 });
+  await waitInPage(page, () => !window.__reveal.allRevealed(), undefined, 5000).catch(() => {});
+  await allShown(page);
+  const narrow = await layoutNow(page);
+  const narrowWhole = await wholeSpan(page);
+  assert.ok(narrowWhole > whole * 1.1, 'the narrower page is longer');
+  assert.ok(Math.abs(narrow.span - narrowWhole) <= narrowWhole * 0.002, `narrower, the folded page is ${narrow.span} px long, laid out whole ${narrowWhole} px`);
 });
 
 test('formulas of a long document are typeset as their blocks are shown; headings, find and print have them at once', async () => {
