@@ -19,6 +19,7 @@ import * as stateModule from './state.js';
 import * as i18nModule from './i18n.js';
 import * as stringsModule from './strings.js';
 import * as pipelineModule from './pipeline.js';
+import * as revealModule from './reveal.js';
 
 mark('page script runs');
 loadTextFaces();
@@ -32,6 +33,7 @@ if (navigator.webdriver) {
     'js/i18n.js': i18nModule,
     'js/strings.js': stringsModule,
     'js/pipeline.js': pipelineModule,
+    'js/reveal.js': revealModule,
   };
   Object.defineProperty(window, '__pageModules', { value: Object.freeze(modules) });
 }

@@ -182,21 +182,11 @@ function showRange(from, to) {
 // Blocks further from the view than this many screens are folded.
 const FOLD_BEYOND_SCREENS = 3;
 
-// What the reader is working with, the selection and the focus, as a test of
-// block indices: folding their blocks would drop them.
-function readerHolds() {
-  const kept = [];
-  const sel = window.getSelection();
-  if (sel && sel.rangeCount && !sel.isCollapsed) {
-    const range = sel.getRangeAt(0);
-    const a = indexOfBlock.get(topBlockOf(range.startContainer, rootEl));
-    const b = indexOfBlock.get(topBlockOf(range.endContainer, rootEl));
-    if (a !== undefined || b !== undefined || range.intersectsNode(rootEl)) kept.push([a ?? 0, b ?? queue.length - 1]);
-  }
+// The block holding the focus, or -1: folding it would drop the focus, and
+// the next Tab would start over from the top.
+function focusedBlock() {
   const focus = document.activeElement;
-  const f = focus ? indexOfBlock.get(topBlockOf(focus, rootEl)) : undefined;
-  if (f !== undefined) kept.push([f, f]);
-  return (i) => kept.some(([a, b]) => i >= a && i <= b);
+  return (focus && indexOfBlock.get(topBlockOf(focus, rootEl))) ?? -1;
 }
 
 // From the top of block i, laid out, to the top of what follows it.
@@ -234,10 +224,10 @@ function foldFar() {
   const view = window.innerHeight;
   const above = -FOLD_BEYOND_SCREENS * view;
   const below = (1 + FOLD_BEYOND_SCREENS) * view;
-  const holds = readerHolds();
+  const focused = focusedBlock();
   const far = [];
   for (let i = 0; i < queue.length; i++) {
-    if (!shown[i] || holds(i)) continue;
+    if (!shown[i] || i === focused) continue;
     const r = queue[i].getBoundingClientRect();
     if (r.bottom < above || r.top > below) far.push(i);
   }
@@ -646,8 +636,7 @@ export function initReveal() {
     revealBetween(range.startContainer, range.endContainer, rootEl);
   }, true);
   window.addEventListener('scroll', onScroll, { passive: true });
-  // A selection let go of, or focus moved on, may free blocks to fold.
-  document.addEventListener('selectionchange', scheduleFold);
+  // Focus moved on may free a block to fold.
   document.addEventListener('focusout', scheduleFold);
   // Print lays out every block, shown or not.
   window.addEventListener('beforeprint', prepareAll);

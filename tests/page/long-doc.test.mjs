@@ -163,7 +163,7 @@ test('blocks beyond the first screens are shown in the background; find, anchors
   // long, those far from the view are put away again.
   await allShown(page);
   const end = await page.$$eval('#doc > *', (all) => ({
-    shown: all.filter((el) => el.classList.contains('shown')).length,
+    shown: all.filter((el) => !el.classList.contains('gap') && el.getClientRects().length > 0).length,
     gaps: all.filter((el) => el.classList.contains('gap')).length,
     paragraphs: all.filter((el) => el.localName === 'p').length,
   }));
@@ -173,7 +173,7 @@ test('blocks beyond the first screens are shown in the background; find, anchors
 
 // The shown blocks, how far the page reaches, and whether the background is done.
 const layoutNow = (page) => page.evaluate(() => ({
-  shown: document.querySelectorAll('#doc > .shown').length,
+  shown: [...document.querySelectorAll('#doc > :not(.gap)')].filter((b) => b.getClientRects().length > 0).length,
   span: document.documentElement.scrollHeight,
   done: window.__reveal.allRevealed(),
 }));
@@ -194,14 +194,14 @@ test('a very long document keeps only the blocks near the view laid out, at its 
   assert.ok(folded.shown < 300, `${folded.shown} of 3000 blocks stay laid out`);
   const whole = await wholeSpan(page);
   assert.ok(Math.abs(folded.span - whole) <= whole * 0.002, `the folded page is ${folded.span} px long, laid out whole ${whole} px`);
-  await waitInPage(page, () => document.querySelectorAll('#doc > .shown').length < 300, undefined, 15000);
+  await waitInPage(page, () => [...document.querySelectorAll('#doc > :not(.gap)')].filter((b) => b.getClientRects().length > 0).length < 300, undefined, 15000);
 
   // The reader scrolls far down and selects across two blocks there; the
   // blocks near the top are folded meanwhile, and nothing in view moves.
   await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
   await waitInPage(page, () => {
     const block = document.elementFromPoint(innerWidth / 2, innerHeight / 3)?.closest('#doc > *');
-    return block && block.classList.contains('shown');
+    return block && block.getClientRects().length > 0;
   });
   const picked = await page.evaluate(() => {
     const first = document.elementFromPoint(innerWidth / 2, innerHeight / 3).closest('#doc > *');
@@ -212,22 +212,33 @@ test('a very long document keeps only the blocks near the view laid out, at its 
     range.setEnd(second.firstChild, 1);
     getSelection().removeAllRanges();
     getSelection().addRange(range);
+    // A line number in view takes the focus, as a click leaves it.
+    const code = [...document.querySelectorAll('#doc > .codeblock')].find((b) => b.getBoundingClientRect().top > 0);
+    code.id = 'focused-code';
+    code.querySelector('.ln').focus();
     return { top: first.getBoundingClientRect().top, text: getSelection().toString() };
   });
-  await waitInPage(page, () => !document.querySelector('#doc > p:first-of-type').classList.contains('shown'), undefined, 15000);
+  await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').getClientRects().length === 0, undefined, 15000);
   assert.ok(Math.abs(await topOf(page, '#held-in-view') - picked.top) < 2, 'the block in view stayed where it was');
 
-  // Back at the top, the selection far below is kept laid out and whole.
+  // Back at the top, with the selection's blocks folded, the selection is
+  // whole and copies as selected.
   await page.evaluate(() => window.scrollTo(0, 0));
-  await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').classList.contains('shown'));
-  await page.waitForTimeout(1500);
-  const kept = await page.evaluate(() => ({
-    text: getSelection().toString(),
-    shown: document.querySelector('#held-in-view').classList.contains('shown'),
-  }));
-  assert.deepEqual(kept, { text: picked.text, shown: true });
+  await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').getClientRects().length > 0);
+  await waitInPage(page, () => document.querySelector('#held-in-view').getClientRects().length === 0, undefined, 15000);
+  const copied = await page.evaluate(() => {
+    let text = null;
+    document.addEventListener('copy', () => { text = getSelection().toString(); }, { once: true });
+    document.execCommand('copy');
+    return text;
+  });
+  assert.equal(copied, picked.text);
   await page.evaluate(() => getSelection().removeAllRanges());
-  await waitInPage(page, () => !document.querySelector('#held-in-view').classList.contains('shown'), undefined, 15000);
+  // The block with the focus stays laid out, so the focus stays where it was;
+  // let go, it folds too.
+  assert.ok(await page.evaluate(() => document.activeElement.closest('#focused-code') !== null), 'the focus stays');
+  await page.evaluate(() => document.activeElement.blur());
+  await waitInPage(page, () => document.querySelector('#focused-code').getClientRects().length === 0, undefined, 15000);
 
   // A narrower window measures the folded blocks again: the page's length
   // stays true.
