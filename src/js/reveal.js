@@ -494,10 +494,26 @@ async function showInBackground(id) {
 }
 
 let scrollQueued = false;
+function gapInView() {
+  const view = window.innerHeight;
+  for (const gap of gaps.values()) {
+    const r = gap.getBoundingClientRect();
+    if (r.bottom > 0 && r.top < view) return true;
+  }
+  return false;
+}
+
+// A scroll shows at once what lands in the view. When the view is covered
+// already, the screens around it wait until the scrolled frame is drawn: laid
+// out in that frame, they held back a PageDown's first picture.
 function onScroll() {
   if (!hidden || scrollQueued || held) return;
   scrollQueued = true;
-  requestAnimationFrame(() => { scrollQueued = false; fillView(); scheduleFold(); });
+  const fill = () => { scrollQueued = false; fillView(); scheduleFold(); };
+  requestAnimationFrame(() => {
+    if (gapInView()) fill();
+    else setTimeout(fill, 0);
+  });
 }
 
 // Where the reader is: the block at the top of the view, how far into it, and
