@@ -117,7 +117,7 @@ async function profile(file) {
       if (b.highlighted && p.highlighted === undefined) p.highlighted = Math.round(at);
       p.stallAfter = b.stallAfter;
       p.progress = b;
-      if (b.shown >= b.total && p.revealed === undefined) p.revealed = Math.round(at);
+      if (b.seen >= b.total && p.revealed === undefined) p.revealed = Math.round(at);
       if (p.revealed !== undefined && p.highlighted !== undefined) break;
       if (performance.now() - started > LONG) break;
       await new Promise((ok) => setTimeout(ok, 200));
