@@ -182,11 +182,23 @@ function showRange(from, to) {
 // Blocks further from the view than this many screens are folded.
 const FOLD_BEYOND_SCREENS = 3;
 
-// The block holding the focus, or -1: folding it would drop the focus, and
-// the next Tab would start over from the top.
-function focusedBlock() {
+// The blocks the reader is working with, as a test of block indices: those
+// holding the focus (folded, it would be dropped, and the next Tab start over
+// from the top) and those a selection spans (the engine copies only what is
+// laid out: a copy would lay them all out again).
+function readerHolds() {
+  const kept = [];
+  const sel = window.getSelection();
+  if (sel && sel.rangeCount && !sel.isCollapsed) {
+    const range = sel.getRangeAt(0);
+    const a = indexOfBlock.get(topBlockOf(range.startContainer, rootEl));
+    const b = indexOfBlock.get(topBlockOf(range.endContainer, rootEl));
+    if (a !== undefined || b !== undefined || range.intersectsNode(rootEl)) kept.push([a ?? 0, b ?? queue.length - 1]);
+  }
   const focus = document.activeElement;
-  return (focus && indexOfBlock.get(topBlockOf(focus, rootEl))) ?? -1;
+  const f = focus ? indexOfBlock.get(topBlockOf(focus, rootEl)) : undefined;
+  if (f !== undefined) kept.push([f, f]);
+  return (i) => kept.some(([from, to]) => i >= from && i <= to);
 }
 
 // From the top of block i, laid out, to the top of what follows it.
@@ -224,10 +236,10 @@ function foldFar() {
   const view = window.innerHeight;
   const above = -FOLD_BEYOND_SCREENS * view;
   const below = (1 + FOLD_BEYOND_SCREENS) * view;
-  const focused = focusedBlock();
+  const holds = readerHolds();
   const far = [];
   for (let i = 0; i < queue.length; i++) {
-    if (!shown[i] || i === focused) continue;
+    if (!shown[i] || holds(i)) continue;
     const r = queue[i].getBoundingClientRect();
     if (r.bottom < above || r.top > below) far.push(i);
   }
@@ -618,11 +630,12 @@ export function revealTo(y, root = doc()) {
   fillFrom(Math.max(0, k - 1), 3 * window.innerHeight);
 }
 
-// Shows the blocks between two nodes (a selection being copied).
+// Shows the blocks between the ends of a selection that reaches into the
+// document; an end outside it (a select-all starts and ends in the page
+// around it) reaches to the document's own end on that side.
 function revealBetween(a, b, root) {
   const first = indexOfBlock.get(topBlockOf(a, root)) ?? -1;
   const last = indexOfBlock.get(topBlockOf(b, root)) ?? -1;
-  if (first < 0 && last < 0) return;
   keepPlace(() => showRange(first < 0 ? 0 : first, last < 0 ? queue.length : last + 1));
 }
 
@@ -652,7 +665,15 @@ export function initReveal() {
     revealBetween(range.startContainer, range.endContainer, rootEl);
   }, true);
   window.addEventListener('scroll', onScroll, { passive: true });
-  // Focus moved on may free a block to fold.
+  // The engine's select-all reaches only as far as what is laid out: a
+  // reader's Ctrl+A shows the whole document first.
+  document.addEventListener('keydown', (e) => {
+    if (!hidden || !(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.key.toLowerCase() !== 'a') return;
+    if (e.target instanceof Element && e.target.closest('input, textarea, [contenteditable]')) return;
+    revealAll();
+  }, true);
+  // A selection let go of, or the focus moved on, may free blocks to fold.
+  document.addEventListener('selectionchange', scheduleFold);
   document.addEventListener('focusout', scheduleFold);
   // Print lays out every block, shown or not.
   window.addEventListener('beforeprint', prepareAll);

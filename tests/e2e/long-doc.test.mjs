@@ -1,6 +1,7 @@
 // A very long document in the real program: once the background has shown
 // every block, only those near the view stay laid out; real keys move through
-// it, and the reader's place and selection survive the blocks folded away.
+// it, the reader's place and selection hold while blocks are folded away, and
+// a select-all copies the whole document.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
@@ -35,6 +36,7 @@ const layout = (drv) => drv.eval(() => {
 });
 
 const key = (d, combo) => d.x('xdotool', ['key', '--clearmodifiers', combo]);
+const clipboard = async (d) => (await d.x('xclip', ['-o', '-selection', 'clipboard'], { allowFail: true })).stdout;
 
 test('a very long document keeps the blocks near the view laid out; keys move through it and the place and selection hold', async (t) => {
   const d = await desktop(t, { files: { 'long.md': DOC } });
@@ -86,6 +88,18 @@ test('a very long document keeps the blocks near the view laid out; keys move th
     { timeout: 15000, what: 'blocks near the end, outside the selection, folded' });
   assert.equal(await drv.eval(() => getSelection().toString()), selected, 'the selection is whole');
   await key(d, 'ctrl+c');
-  await waitFor(async () => (await d.x('xclip', ['-o', '-selection', 'clipboard'], { allowFail: true })).stdout === selected,
-    { what: 'the selection on the clipboard' });
+  await waitFor(async () => (await clipboard(d)) === selected, { what: 'the selection on the clipboard' });
+
+  // Select all and copy: the whole document, folded blocks and all. (A
+  // click elsewhere than the first: the pointer rests there.)
+  await click(d, drv, id, '#doc > p:nth-of-type(2)');
+  await waitFor(() => drv.eval(() => [...document.querySelectorAll('#doc > p')].at(-1).getClientRects().length === 0),
+    { timeout: 15000, what: 'the end folded once the selection is gone' });
+  await key(d, 'ctrl+a');
+  await key(d, 'ctrl+c');
+  const all = await waitFor(async () => {
+    const text = await clipboard(d);
+    return text.includes('End of section 599.') ? text : null;
+  }, { timeout: 60000, what: 'the whole document on the clipboard' });
+  for (const part of ['Opening words of section 0', 'Section 300', 'const s299_0 = 0;']) assert.ok(all.includes(part), part);
 });

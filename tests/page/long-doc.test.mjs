@@ -221,19 +221,22 @@ test('a very long document keeps only the blocks near the view laid out, at its 
   await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').getClientRects().length === 0, undefined, 15000);
   assert.ok(Math.abs(await topOf(page, '#held-in-view') - picked.top) < 2, 'the block in view stayed where it was');
 
-  // Back at the top, with the selection's blocks folded, the selection is
-  // whole and copies as selected.
+  // Back at the top, the blocks the selection spans stay laid out, so the
+  // selection is whole and copies as selected at once.
   await page.evaluate(() => window.scrollTo(0, 0));
   await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').getClientRects().length > 0);
-  await waitInPage(page, () => document.querySelector('#held-in-view').getClientRects().length === 0, undefined, 15000);
+  await page.waitForTimeout(1500);
   const copied = await page.evaluate(() => {
+    const laidOut = document.querySelector('#held-in-view').getClientRects().length > 0;
     let text = null;
     document.addEventListener('copy', () => { text = getSelection().toString(); }, { once: true });
     document.execCommand('copy');
-    return text;
+    return { laidOut, text };
   });
-  assert.equal(copied, picked.text);
+  assert.deepEqual(copied, { laidOut: true, text: picked.text });
   await page.evaluate(() => getSelection().removeAllRanges());
+  await waitInPage(page, () => document.querySelector('#held-in-view').getClientRects().length === 0, undefined, 15000);
+
   // The block with the focus stays laid out, so the focus stays where it was;
   // let go, it folds too.
   assert.ok(await page.evaluate(() => document.activeElement.closest('#focused-code') !== null), 'the focus stays');
