@@ -199,12 +199,18 @@ test('a very long document keeps only the blocks near the view laid out, at its 
   // The reader scrolls far down and selects across two blocks there; the
   // blocks near the top are folded meanwhile, and nothing in view moves.
   await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight * 0.6));
+  // Two paragraphs in a row, laid out in the view, kept as window.__pair.
   await waitInPage(page, () => {
-    const block = document.elementFromPoint(innerWidth / 2, innerHeight / 3)?.closest('#doc > *');
-    return block && block.getClientRects().length > 0;
+    window.__pair = [...document.querySelectorAll('#doc > p')].find((p) => {
+      const r = p.getBoundingClientRect();
+      const next = p.nextElementSibling;
+      return r.height > 0 && r.top > innerHeight / 4 && r.top < innerHeight / 2
+        && next?.localName === 'p' && next.getClientRects().length > 0;
+    });
+    return Boolean(window.__pair);
   });
   const picked = await page.evaluate(() => {
-    const first = document.elementFromPoint(innerWidth / 2, innerHeight / 3).closest('#doc > *');
+    const first = window.__pair;
     const second = first.nextElementSibling;
     first.id = 'held-in-view';
     const range = document.createRange();
