@@ -168,7 +168,7 @@ function showRange(from, to) {
     queue[i].classList.add(SHOWN);
     hidden--;
   }
-  while (frontier < queue.length && seen[frontier]) frontier++;
+  advanceFrontier();
   scheduleFold();
   if (hidden === 0) {
     if (!folds) allShown();
@@ -201,11 +201,10 @@ function readerHolds() {
   return (i) => kept.some(([from, to]) => i >= from && i <= to);
 }
 
-// From the top of block i, laid out, to the top of what follows it.
-function pitchOf(i) {
-  const top = queue[i].getBoundingClientRect();
+// From the top of block i, laid out at `rect`, to the top of what follows it.
+function pitchOf(i, rect) {
   const next = i + 1 < queue.length ? boxAt(i + 1) : null;
-  return next ? next.getBoundingClientRect().top - top.top : top.height;
+  return next ? next.getBoundingClientRect().top - rect.top : rect.height;
 }
 
 // Hides the shown blocks `list` (in order) behind gaps of their run.
@@ -238,14 +237,15 @@ function foldFar() {
   const below = (1 + FOLD_BEYOND_SCREENS) * view;
   const holds = readerHolds();
   const far = [];
+  const rects = [];
   for (let i = 0; i < queue.length; i++) {
     if (!shown[i] || holds(i)) continue;
     const r = queue[i].getBoundingClientRect();
-    if (r.bottom < above || r.top > below) far.push(i);
+    if (r.bottom < above || r.top > below) { far.push(i); rects.push(r); }
   }
   if (!far.length) return;
   // Every height is read before any block is folded: one layout for all.
-  const pitches = far.map(pitchOf);
+  const pitches = far.map((i, k) => pitchOf(i, rects[k]));
   far.forEach((i, k) => setMeasured(i, pitches[k]));
   hideBlocks(far);
 }
@@ -280,13 +280,17 @@ const sizeWatch = typeof ResizeObserver === 'function' ? new ResizeObserver(() =
   layoutKey = key;
   for (let i = 0; i < queue.length; i++) if (!shown[i]) seen[i] = 0;
   frontier = 0;
-  while (frontier < queue.length && seen[frontier]) frontier++;
+  advanceFrontier();
   if (!pumping && frontier < queue.length) pump(job);
 }) : null;
 
 function nextSeen(i) {
   while (i < queue.length && !seen[i]) i++;
   return i;
+}
+
+function advanceFrontier() {
+  while (frontier < queue.length && seen[frontier]) frontier++;
 }
 
 // Once everything is shown the marks go; no rule matches them without
@@ -413,11 +417,12 @@ function fillBack(end, px) {
   }
 }
 
-// The first gap within a screen of the view, with its first index and place.
-function gapNearView(view) {
+// The first gap reaching between view offsets top and bottom, with its first
+// index and place; null when none does.
+function gapWithin(top, bottom) {
   for (const [start, gap] of gaps) {
     const r = gap.getBoundingClientRect();
-    if (r.bottom > -view && r.top < 2 * view) return { start, r };
+    if (r.bottom > top && r.top < bottom) return { start, r };
   }
   return null;
 }
@@ -428,7 +433,7 @@ function gapNearView(view) {
 function fillView() {
   const view = window.innerHeight;
   for (let round = 0; hidden && round < 8; round++) {
-    const near = gapNearView(view);
+    const near = gapWithin(-view, 2 * view);
     if (!near) return;
     const { start, r } = near;
     if (r.bottom <= 0) keepPlace(() => fillBack(runEnd(start), view));
@@ -506,15 +511,6 @@ async function showInBackground(id) {
 }
 
 let scrollQueued = false;
-function gapInView() {
-  const view = window.innerHeight;
-  for (const gap of gaps.values()) {
-    const r = gap.getBoundingClientRect();
-    if (r.bottom > 0 && r.top < view) return true;
-  }
-  return false;
-}
-
 // A scroll shows at once what lands in the view. When the view is covered
 // already, the screens around it wait until the scrolled frame is drawn: laid
 // out in that frame, they held back a PageDown's first picture.
@@ -523,7 +519,7 @@ function onScroll() {
   scrollQueued = true;
   const fill = () => { scrollQueued = false; fillView(); scheduleFold(); };
   requestAnimationFrame(() => {
-    if (gapInView()) fill();
+    if (gapWithin(0, window.innerHeight)) fill();
     else setTimeout(fill, 0);
   });
 }
