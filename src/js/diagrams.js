@@ -172,7 +172,9 @@ function queueDrawing(job, nodes) {
     job.queue.push(node);
   }
   if (!job.left.size && job.observer) job.observer.disconnect();
-  return drawQueued(job);
+  // The observer's first report lists diagrams far from the view too: with
+  // none to draw, the library is not even loaded.
+  return job.queue.length ? drawQueued(job) : (job.running ?? Promise.resolve());
 }
 
 // Draws, as they come near the view, the diagrams the render left for later.
