@@ -1,6 +1,7 @@
 // Notices when the open file is changed or deleted by another program. It only
 // reports: replacing the text by itself would pull it away from under a reader
-// while the file is being edited in several steps.
+// while the file is being edited in several steps. While the notice shows, the
+// file is still polled, so that it always says what the file is now.
 import { state, $ } from './state.js';
 import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
@@ -18,6 +19,7 @@ const watch = {
   path: '', // the file the baseline belongs to
   stamp: undefined, // baseline: a number, or null for an absent file
   pending: undefined, // the stamp behind the notice now shown
+  kind: 'changed', // what the notice says: 'changed', 'deleted' or 'back'
   dismissed: NOTHING_DISMISSED,
   // Bumped by every stop and start, so that answers to an earlier watch are dropped.
   generation: 0,
@@ -60,7 +62,7 @@ function barShown() {
 }
 
 function checkFile() {
-  if (!hasHost || !state.path || document.hidden || barShown()) return;
+  if (!hasHost || !state.path || document.hidden) return;
   // While another document is being opened, state.path already names it but the
   // baseline still belongs to the previous file; comparing them would announce
   // a change that never happened.
@@ -70,11 +72,7 @@ function checkFile() {
   fileStamp(path).then(
     (stamp) => {
       if (state.path !== path || generation !== watch.generation) return;
-      if (stamp === watch.stamp) return;
-      if (watch.dismissed !== NOTHING_DISMISSED && stamp === watch.dismissed) return;
-      watch.pending = stamp;
-      state.fbDeleted = stamp === null;
-      showFileBar();
+      noteStamp(stamp);
     },
     () => {
       /* a passing failure; the next tick asks again */
@@ -82,9 +80,29 @@ function checkFile() {
   );
 }
 
+// What the notice says about the file as it is now, measured against the
+// version on screen (the baseline).
+function noteStamp(stamp) {
+  const shown = barShown();
+  if (stamp === watch.stamp) {
+    // Back to the version on screen (moved away and back, say): nothing to say.
+    watch.pending = undefined;
+    if (shown) hideFileBar();
+    return;
+  }
+  if (shown ? stamp === watch.pending : watch.dismissed !== NOTHING_DISMISSED && stamp === watch.dismissed) return;
+  if (stamp === null) watch.kind = 'deleted';
+  // A file that reappears while the notice says it is gone is back, not merely changed.
+  else if (!shown || watch.kind === 'changed') watch.kind = 'changed';
+  else watch.kind = 'back';
+  watch.pending = stamp;
+  state.fbDeleted = stamp === null;
+  showFileBar();
+}
+
 export function paintFileBar() {
   const msg = $('#filebar-msg');
-  if (msg) msg.textContent = t(state.fbDeleted ? 'deleted' : 'changed');
+  if (msg) msg.textContent = t(watch.kind);
 }
 
 onLangChange(() => {
@@ -110,6 +128,7 @@ async function refresh() {
     return;
   }
   const path = state.path;
+  const { stamp: baseline, pending, kind } = watch;
   hideFileBar();
   // Read after hiding: where the engine anchors scrolling, the bar's own height
   // went into scrollY while it was shown.
@@ -123,8 +142,23 @@ async function refresh() {
     jumpTo(y);
   } catch (err) {
     toast(t('refreshFail', { e: err && err.message !== undefined ? err.message : err }));
-    startWatch();
+    // The old text is still on screen, so its baseline and its notice stay.
+    if (state.path === path) resumeWatch(path, baseline, pending, kind);
   }
+}
+
+// Polls on from a known baseline with the notice shown, and asks at once so
+// that the notice says what the file is by now.
+function resumeWatch(path, baseline, pending, kind) {
+  stopWatch();
+  watch.path = path;
+  watch.stamp = baseline;
+  watch.pending = pending;
+  watch.kind = kind;
+  state.fbDeleted = pending === null;
+  showFileBar();
+  watch.timer = setInterval(checkFile, POLL_MS);
+  checkFile();
 }
 
 // A dismissed version stays quiet; the baseline is kept, so a file that returns

@@ -8,6 +8,7 @@ const A = '/docs/a.md';
 const B = '/docs/b.md';
 const CHANGED = '文件已在外部被修改，当前显示的还是旧内容。';
 const DELETED = '这个文件在磁盘上已经不存在了（被删除或移走）。';
+const BACK = '文件又出现在磁盘上了，当前显示的还是旧内容。';
 
 const shared = useBrowser();
 const { open } = shared;
@@ -73,7 +74,7 @@ test('a deleted file is announced at the next tick, and its return after Dismiss
   assert.deepEqual(errors, []);
 });
 
-test('a second save while the bar shows is not polled; after Dismiss it is announced', async () => {
+test('a second save while the bar shows is polled; Dismiss quiets the version shown, a later one speaks again', async () => {
   const { page } = await readerWithDoc();
   await save(page, A, 'second version', 2000);
   await tick(page);
@@ -82,17 +83,16 @@ test('a second save while the bar shows is not polled; after Dismiss it is annou
   await save(page, A, 'third version', 3000);
   const shown = await stampCalls(page);
   await tick(page);
-  await tick(page);
-  assert.equal(await stampCalls(page), shown, 'no polling while the bar is shown');
-
+  assert.equal(await stampCalls(page), shown + 1, 'the bar follows the file');
   await page.click('#filebar-dismiss');
+  await tick(page);
+  assert.equal(await barText(page), null, 'the dismissed version is the one on disk');
+
+  await save(page, A, 'fourth version', 4000);
   await tick(page);
   await expectBar(page, CHANGED);
-
-  // Dismissing that version too, then going back to the first stamp: nothing to say.
   await page.click('#filebar-dismiss');
-  await tick(page);
-  assert.equal(await barText(page), null);
+  // Going back to the first stamp: nothing to say.
   await save(page, A, '# A\n\nfirst version', 1000);
   await tick(page);
   assert.equal(await barText(page), null, 'the baseline stamp is not a change');
@@ -148,7 +148,7 @@ test('Refresh reloads the new text at the same scroll position and restarts from
   assert.equal(await page.evaluate(() => window.scrollY), 1500);
 });
 
-test('a failed Refresh keeps the old text, says why, and watches on from the absent file', async () => {
+test('a failed Refresh keeps the old text and the notice, says why, and the notice follows the file back', async () => {
   const { page } = await readerWithDoc();
   await remove(page, A);
   await tick(page);
@@ -158,15 +158,49 @@ test('a failed Refresh keeps the old text, says why, and watches on from the abs
   await waitInPage(page, (path) => document.querySelector('#toast')?.textContent
     === `刷新失败：${path}: No such file or directory (os error 2)`, A);
   assert.match(await page.textContent('#doc'), /first version/);
-  assert.equal(await barText(page), null);
+  await expectBar(page, DELETED);
 
   await tick(page);
-  await tick(page);
-  assert.equal(await barText(page), null, 'the absent file is the new baseline');
-
+  await expectBar(page, DELETED);
   await save(page, A, 'recreated', 7000);
   await tick(page);
-  await expectBar(page, CHANGED);
+  await expectBar(page, BACK);
+});
+
+// Each row is a sequence of steps on the disk and the bar, with what the bar
+// must say after each poll: whatever happened, one poll later it tells the
+// file as it is now, against the version on screen.
+const SEQUENCES = [
+  ['edited, deleted, Refresh, recreated, Refresh',
+    ['edit', CHANGED], ['delete', DELETED], ['refresh', DELETED], ['recreate', BACK], ['refresh', null]],
+  ['deleted, recreated, Dismiss, edited',
+    ['delete', DELETED], ['recreate', BACK], ['dismiss', null], ['edit', CHANGED]],
+  ['deleted, then moved back unchanged', ['delete', DELETED], ['restore', null]],
+  ['edited, deleted, Dismiss, recreated', ['edit', CHANGED], ['delete', DELETED], ['dismiss', null], ['recreate', CHANGED]],
+  ['deleted and Dismissed stays quiet while gone', ['delete', DELETED], ['dismiss', null], ['wait', null]],
+  ['edited, Refresh, deleted', ['edit', CHANGED], ['refresh', null], ['delete', DELETED]],
+];
+
+test('the bar follows the file through edits, deletions, returns, Refresh and Dismiss', async () => {
+  for (const [name, ...steps] of SEQUENCES) {
+    const { page, close } = await readerWithDoc();
+    let stamp = 1000;
+    for (const [step, want] of steps) {
+      if (step === 'edit' || step === 'recreate') await save(page, A, `version ${stamp += 1000}`, stamp);
+      else if (step === 'delete') await remove(page, A);
+      else if (step === 'restore') await save(page, A, '# A\n\nfirst version', 1000);
+      else if (step === 'dismiss') await page.click('#filebar-dismiss');
+      else if (step === 'refresh') await page.$eval('#filebar-refresh', (button) => button.click());
+      if (step === 'refresh') {
+        // Refresh reads at once; the bar is settled when the read has.
+        await waitInPage(page, () => window.__hostCalls.at(-1).cmd === 'file_stamp');
+      }
+      await tick(page);
+      if (want === null) assert.equal(await barText(page), null, `${name}: after ${step}`);
+      else await expectBar(page, want).catch(async () => assert.fail(`${name}: after ${step}: ${await barText(page)}`));
+    }
+    await close();
+  }
 });
 
 test('switching the language re-words the bar at once', async () => {
