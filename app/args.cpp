@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "services/files/file_commands.h"
+
 namespace tl::app {
 
 namespace {
@@ -9,6 +11,11 @@ namespace {
 bool names_regular_file(const std::string& name) {
     struct stat info {};
     return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string joined(const std::string& cwd, const std::string& arg) {
+    if (cwd.empty() || arg.starts_with('/')) return arg;
+    return cwd.ends_with('/') ? cwd + arg : cwd + '/' + arg;
 }
 
 }  // namespace
@@ -21,15 +28,27 @@ std::optional<std::string> first_file_argument(std::span<const std::string> args
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.starts_with('-')) continue;
-        std::string name = arg;
-        if (!cwd.empty() && !arg.starts_with('/')) {
-            name = cwd.ends_with('/') ? cwd + arg : cwd + '/' + arg;
-        }
+        std::string name = joined(cwd, arg);
         if (names_regular_file(name)) {
             return name;
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> first_named_argument(std::span<const std::string> args, const std::string& cwd) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (!args[i].starts_with('-')) return joined(cwd, args[i]);
+    }
+    return std::nullopt;
+}
+
+bool report_unopenable(std::ostream& log, const std::string& path) {
+    const auto why = files::read_md_refusal(path);
+    if (!why) return false;
+    // A failed look-up already starts with the path.
+    log << "[open] " << (why->starts_with(path + ": ") ? *why : path + ": " + *why) << std::endl;
+    return true;
 }
 
 std::vector<std::string> arguments_of(int argc, char** argv) {

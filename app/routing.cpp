@@ -11,12 +11,17 @@ Routing::Routing(host::Host& host, Records& records, std::function<void(host::Wi
     : host_(host), records_(records), on_window_created_(std::move(on_window_created)), log_(log) {}
 
 void Routing::hand_over(const std::vector<std::string>& args, const std::string& cwd) {
-    const auto path = first_file_argument(args, cwd);
+    auto path = first_file_argument(args, cwd);
+    // A document asked for that cannot be opened still goes to a window, whose
+    // page says why; it does not count as a document shown.
+    const bool openable = path.has_value();
+    if (!path) path = first_named_argument(args, cwd);
     if (!path) {
         bring_main_forward();
         return;
     }
-    if (records_.opened.exchange(true)) {
+    (void)report_unopenable(log_, *path);
+    if (openable ? records_.opened.exchange(true) : records_.opened.load()) {
         // Created in a later turn of the loop, so the later launch is answered
         // (and ends) without waiting for a window.
         host_.post([this, p = *path] { open_document_window(p); });

@@ -18,10 +18,16 @@ void register_routing_commands(commands::CommandTable& table, Records& records,
     });
     // Asked afresh on every call: the answer follows files appearing and
     // disappearing while the program runs.
-    table.add("cli_file", {},
+    table.add("cli_file", {}, [args = own_args](const commands::Args&, const commands::CallContext&) {
+        auto path = first_file_argument(args);
+        return path ? Answer::ok_path(*path) : Answer::ok_json("null");
+    });
+    // The document the command line asked for when none of its arguments names
+    // a regular file: the page reads it to say why it cannot be opened.
+    table.add("cli_rejected", {},
               [args = std::move(own_args)](const commands::Args&, const commands::CallContext&) {
-                  auto path = first_file_argument(args);
-                  return path ? Answer::ok_path(*path) : Answer::ok_json("null");
+                  auto named = first_file_argument(args) ? std::nullopt : first_named_argument(args);
+                  return named ? Answer::ok_path(*named) : Answer::ok_json("null");
               });
 }
 

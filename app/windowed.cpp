@@ -53,6 +53,9 @@ int run_windowed(int argc, char** argv) {
     Records records;
     const std::optional<std::string> cli_file = first_file_argument(args);
     records.opened = cli_file.has_value();
+    // The window says it too, but the window may never be seen.
+    if (const auto named = cli_file ? cli_file : first_named_argument(args))
+        (void)report_unopenable(std::cerr, *named);
     // Outlives the command table, whose render_md answers from it.
     services::RenderAhead ahead;
     placement::WinFxMap placement;

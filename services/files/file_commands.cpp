@@ -4,8 +4,10 @@
 #include <memory>
 #include <utility>
 
+#include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "services/commands/system_error.h"
 #include "services/files/read_whole.h"
@@ -44,21 +46,43 @@ Answer read_failure(const ReadOutcome& read, const char* too_large_message) {
     return Answer::error(system_error_text(read.error));
 }
 
-}  // namespace
-
-Answer read_md(const std::string& path) {
+// The checks a document passes before its content is read, in their order;
+// info receives the metadata.
+std::optional<std::string> document_refusal(const std::string& path, struct stat& info) {
     if (has_nul(path)) {
-        return Answer::error(kNulInPath);
+        return kNulInPath;
     }
-    struct stat info {};
     if (const int error = stat_path(path, info); error != 0) {
-        return metadata_failure(path, error);
+        return path + ": " + system_error_text(error);
     }
     if (!S_ISREG(info.st_mode)) {
-        return Answer::error("不是文件：" + path);
+        return "不是文件：" + path;
     }
     if (static_cast<std::uint64_t>(info.st_size) > kDocumentLimit) {
-        return Answer::error(kDocumentTooLarge);
+        return kDocumentTooLarge;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_md_refusal(const std::string& path) {
+    struct stat info {};
+    if (auto refusal = document_refusal(path, info)) {
+        return refusal;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return system_error_text(errno);
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
+Answer read_md(const std::string& path) {
+    struct stat info {};
+    if (auto refusal = document_refusal(path, info)) {
+        return Answer::error(std::move(*refusal));
     }
     ReadOutcome read = read_whole(path, static_cast<std::size_t>(info.st_size), kDocumentLimit);
     if (read.kind != ReadOutcome::Kind::Ok) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "services/commands/command_table.h"
@@ -15,6 +16,11 @@ inline constexpr std::uint64_t kImageLimit = 32ull * 1024 * 1024;
 
 // The file's bytes (a byte answer), or the message of the first failing check.
 commands::Answer read_md(const std::string& path);
+
+// Without reading the content: the message read_md would answer for path
+// (or the system's text when the file cannot be opened for reading), or
+// nothing when it would read it.
+std::optional<std::string> read_md_refusal(const std::string& path);
 
 // Last-write time in whole milliseconds since 1970 (0 before), or null when
 // the file or a folder on its path does not exist.

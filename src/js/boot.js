@@ -1,9 +1,11 @@
 // Page start: the first document, revealing the window, the open button, the
 // modifier-key shortcuts, zoom and drag and drop.
 import { state, $ } from './state.js';
-import { hasHost, takeOpenPath, cliFile, listen, winShow, winFocus, openDialog, onDragDrop } from './host.js';
+import { hasHost, takeOpenPath, cliFile, cliRejected, listen, winShow, winFocus, openDialog, onDragDrop } from './host.js';
 import { t, applyLang } from './i18n.js';
 import { toast } from './toast.js';
+import { describeError } from './errors.js';
+import { showOpenProblem } from './open-notice.js';
 import { configureMermaid, toggleTheme, followSystemTheme } from './theme.js';
 import { openPath, openFile } from './opening.js';
 import { applyWrap } from './code.js';
@@ -23,7 +25,15 @@ const DIALOG_OPTIONS = {
 
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 
-const openFailed = (e) => toast(t('openFail', { e }));
+const openFailed = (path) => (e) => toast(t('openFail', { e: describeError(e, path) }));
+
+// A document handed to this window (start-up, a later launch) that could not
+// be opened: the reader did not watch it fail, so on the empty page the notice
+// stays; over a document it passes like any other.
+const handedOverFailed = (path) => (e) => {
+  if (state.src) openFailed(path)(e);
+  else showOpenProblem(e, path);
+};
 
 export function setZoom(px) {
   state.zoom = Math.max(ZOOM_MIN, Math.min(ZOOM_MAX, px));
@@ -79,14 +89,14 @@ async function onOpenButton() {
   }
   const path = Array.isArray(answer) ? answer[0] : answer;
   if (!path) return;
-  openPath(path).catch(openFailed);
+  openPath(path).catch(openFailed(path));
 }
 
 export function openDropped(paths) {
   document.body.classList.remove('dragging');
   const path = (paths || []).find((p) => DOC_EXTENSIONS.test(p));
   if (!path) { toast(t('dropWrong')); return; }
-  openPath(path).catch(openFailed);
+  openPath(path).catch(openFailed(path));
 }
 
 function onDragNotice(kind, paths) {
@@ -114,8 +124,8 @@ function bindHtmlDrop() {
 }
 
 const SHORTCUTS = {
-  o: chooseLocalFile,
-  O: chooseLocalFile,
+  o: onOpenButton,
+  O: onOpenButton,
   f: () => openFind(),
   F: () => openFind(),
   '=': () => setZoom(state.zoom + 1),
@@ -153,7 +163,7 @@ function subscribeOpenFile() {
     const path = typeof payload === 'string' ? payload : '';
     // The cold-start route may already have shown this very file.
     if (!path || path === state.path) return;
-    openPath(path).catch(openFailed);
+    openPath(path).catch(handedOverFailed(path));
   });
   if (sub) Promise.resolve(sub).catch((e) => console.warn('[listen]', e));
 }
@@ -170,7 +180,9 @@ export function askStartupPath() {
   startupPath = (async () => {
     const waiting = await takeOpenPath();
     mark('open path taken');
-    return waiting || cliFile();
+    // A command line whose document cannot be opened still names it, so that
+    // the page can say why.
+    return waiting || (await cliFile()) || cliRejected();
   })();
   startupPath.catch(() => {}); // reported when the boot awaits it
 }
@@ -179,7 +191,13 @@ async function openStartupDocument() {
   askStartupPath();
   const path = await startupPath;
   mark('path known');
-  if (path) await openPath(path, { shown: reveal });
+  if (!path) return;
+  try {
+    await openPath(path, { shown: reveal });
+  } catch (e) {
+    console.error('[open]', path, e);
+    handedOverFailed(path)(e);
+  }
 }
 
 export async function boot() {

@@ -4,6 +4,7 @@ import { $ } from './state.js';
 import { setAside, LIVE } from './aside.js';
 import { nextTask, afterNextPaint } from './tasks.js';
 import { need } from './libs.js';
+import { t } from './i18n.js';
 
 // The first diagram of a page's life pays for the library's own set-up (about
 // 0.4 s in the webview). Paid while the backend renders, it costs the reader
@@ -15,6 +16,18 @@ export function warmUpDiagrams() {
   if (warming) return;
   warming = need('mermaid').then((there) => there && window.mermaid.render('tl-warm-up', 'graph TD\n  A-->B'))
     .then(() => {}, () => {});
+}
+
+// The library draws a diagram it cannot read as a picture with its own English
+// words; they are the reader's language here.
+const LIBRARY_SYNTAX_ERROR = 'Syntax error in text';
+
+function runMermaid(node) {
+  return window.mermaid.run({ nodes: [node] }).finally(() => {
+    for (const text of node.querySelectorAll('.error-text')) {
+      if (text.textContent === LIBRARY_SYNTAX_ERROR) text.textContent = t('diagramSyntax');
+    }
+  });
 }
 
 // The diagrams of the last render still being drawn; the next waits for them.
@@ -98,7 +111,7 @@ export function renderMermaid(root = $('#doc'), live = () => true, later = [], d
       if (!live() || !aside.show(node)) return;
       const source = node.textContent;
       try {
-        await window.mermaid.run({ nodes: [node] });
+        await runMermaid(node);
         sourceOf.set(node, source);
       } catch (e) {
         console.warn('[mermaid]', e);
@@ -123,7 +136,7 @@ async function drawInPlace(node, job) {
   place.append(copy);
   job.doc.after(place);
   try {
-    await window.mermaid.run({ nodes: [copy] });
+    await runMermaid(copy);
   } catch (e) {
     console.warn('[mermaid]', e);
   }

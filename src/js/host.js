@@ -20,6 +20,7 @@ export const fileStamp = (path) => invoke('file_stamp', { path });
 export const readAsset = (path) => invoke('read_asset', { path });
 export const takeOpenPath = () => invoke('take_open_path');
 export const cliFile = () => invoke('cli_file');
+export const cliRejected = () => invoke('cli_rejected');
 export const markOpened = () => invoke('mark_opened');
 export const openExternal = (url) => invoke('open_external', { url });
 export const snapTo = (side) => invoke('snap_to', { side });

@@ -3,6 +3,7 @@
 import { state, $ } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
+import { describeError } from './errors.js';
 import { hasHost, openExternal } from './host.js';
 import { openPath } from './opening.js';
 import { inFolder } from './paths.js';
@@ -16,14 +17,12 @@ const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
 // leading separator included, resolves in the document's folder.
 const ABSOLUTE = /^[A-Za-z]:[\\/]/;
 
-const errorText = (err) => (err && err.message ? err.message : err);
-
 function openDocumentLink(path) {
   if (!hasHost) { toast(t('noDocJump')); return; }
   if (!state.baseDir) { toast(t('noBaseDir')); return; }
   const target = decoded(path);
   const full = ABSOLUTE.test(target) ? target : inFolder(state.baseDir, target.replace(/^\.\//, ''));
-  openPath(full).catch((err) => toast(t('openFail', { e: errorText(err) })));
+  openPath(full).catch((err) => toast(t('openFail', { e: describeError(err, full) })));
 }
 
 // "#" and "#top" mean the top of the page to the browser, with no element named so.
@@ -52,7 +51,7 @@ export function handleLink(a, e) {
   if (href.startsWith('#')) { followFragment(href, e); return; }
   e.preventDefault();
   if (EXTERNAL.test(href)) {
-    if (hasHost) openExternal(href).catch((err) => toast(t('extFail', { e: errorText(err) })));
+    if (hasHost) openExternal(href).catch((err) => toast(t('extFail', { e: describeError(err, href) })));
     else window.open(href, '_blank', 'noopener');
     return;
   }

@@ -4,6 +4,7 @@
 import { state, $ } from './state.js';
 import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
+import { describeError } from './errors.js';
 import { hasHost, snapTo, snapClear as hostSnapClear, setPin, listen } from './host.js';
 
 // Pressing the side the window is already snapped to means "restore".
@@ -17,7 +18,7 @@ export async function doSnap(side) {
     state.snap = await snapTo(side);
     paintSnap();
   } catch (e) {
-    toast(t('snapFail', { e }));
+    toast(t('snapFail', { e: describeError(e) }));
   }
 }
 
@@ -28,7 +29,7 @@ export async function snapClear() {
     state.snap = 'none';
     paintSnap();
   } catch (e) {
-    toast(t('clearFail', { e }));
+    toast(t('clearFail', { e: describeError(e) }));
   }
 }
 
@@ -41,7 +42,7 @@ export async function togglePin() {
     state.pin = Boolean(await setPin(!state.pin));
     paintPin();
   } catch (e) {
-    toast(t('pinFail', { e }));
+    toast(t('pinFail', { e: describeError(e) }));
   }
 }
 

@@ -3,6 +3,7 @@
 import { state, $, loadPref, savePref } from './state.js';
 import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
+import { describeError } from './errors.js';
 import { openPath, readable, onOpened } from './opening.js';
 
 const RECENT_KEY = 'tl-recent';
@@ -104,7 +105,7 @@ async function openRecent(path) {
     await openPath(path);
   } catch (err) {
     removeRecent(path);
-    toast(t('removedFail', { e: err && err.message !== undefined ? err.message : err }));
+    toast(t('removedFail', { e: describeError(err, path) }));
   }
 }
 

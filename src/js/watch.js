@@ -5,6 +5,7 @@
 import { state, $ } from './state.js';
 import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
+import { describeError } from './errors.js';
 import { hasHost, fileStamp } from './host.js';
 import { openPath, onOpening, onOpened } from './opening.js';
 import { jumpTo } from './pipeline.js';
@@ -141,7 +142,7 @@ async function refresh() {
     await openPath(path, { whole: true });
     jumpTo(y);
   } catch (err) {
-    toast(t('refreshFail', { e: err && err.message !== undefined ? err.message : err }));
+    toast(t('refreshFail', { e: describeError(err, path) }));
     // The old text is still on screen, so its baseline and its notice stay.
     if (state.path === path) resumeWatch(path, baseline, pending, kind);
   }

@@ -28,9 +28,9 @@ test('later launches route to main, then to a document window at +26', async (t)
   assert.equal(primary.done, false);
 });
 
-test('a later launch without a file only brings main forward', async (t) => {
+test('a later launch without a file only brings main forward; one naming a file that cannot be opened gets a window', async (t) => {
   const d = await desktop(t, { files: { 'a.md': '# A\n', 'dir/x.md': '# X\n' } });
-  d.launch([d.path('a.md')]);
+  const primary = d.launch([d.path('a.md')]);
   const main = await d.waitForTitle('a.md' + TITLE_SUFFIX);
   // Minimized again if the program's own show of a slow first screen raised it.
   await waitFor(async () => {
@@ -39,12 +39,21 @@ test('a later launch without a file only brings main forward', async (t) => {
     return false;
   }, { what: 'main to be minimized' });
 
-  // A folder, a missing file and an option are no file arguments.
-  const later = d.launch([d.path('dir'), d.path('missing.md'), '-x.md']);
+  // Options only: nothing was asked for.
+  const later = d.launch(['-x.md', '--flag']);
   assert.equal((await later.wait()).code, 0);
   await waitFor(async () => (await d.windows())[0] === main, { what: 'main to come back' });
   await waitFor(async () => (await d.activeWindow()) === main, { what: 'main to have the focus' });
   assert.equal((await d.windows()).length, 1);
+  assert.equal(await d.title(main), 'a.md' + TITLE_SUFFIX);
+
+  // A missing file: its own window, whose page says why (the page test shows
+  // the notice), and one line on the running instance's standard error.
+  const missing = d.launch([d.path('missing.md')]);
+  assert.equal((await missing.wait()).code, 0);
+  await waitFor(async () => (await d.windows()).length === 2, { what: 'a window for the missing file' });
+  await waitFor(() => primary.output.includes(`[open] ${d.path('missing.md')}: No such file or directory (os error 2)`),
+    { what: `the line on standard error: ${primary.output}` });
   assert.equal(await d.title(main), 'a.md' + TITLE_SUFFIX);
 });
 

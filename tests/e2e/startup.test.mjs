@@ -51,6 +51,29 @@ test('the window opens in the background of the theme the page showed last', asy
   assert.equal(await centre(blank), '#0b0f12', 'the dark theme\'s background');
 });
 
+// The reader asked for a document that cannot be opened: the window says which
+// and why, in the interface language, and standard error has one line.
+test('a start-up document that cannot be opened is named on the empty page, and on standard error', async (t) => {
+  const d = await desktop(t, { files: { 'dir/x.md': '# X\n' } });
+  for (const [name, reason] of [['missing.md', 'File not found'], ['dir', 'Not a file']]) {
+    const drv = await d.driver([d.path(name)]);
+    const notice = await waitFor(() => drv.eval(() => {
+      const box = document.querySelector('#open-problem');
+      return box && !box.hidden && box.textContent;
+    }), { what: `the notice for ${name}` });
+    // The desktop's language here is English.
+    assert.equal(notice, `Open failed: ${reason}: ${d.path(name)}`);
+    assert.equal(await drv.eval(() => document.body.classList.contains('is-empty')), true);
+    await drv.close();
+  }
+  const run = d.launch([d.path('missing.md')]);
+  const id = await waitFor(async () => (await d.windows('.'))[0], { what: 'the window' });
+  await waitFor(() => run.output.includes(`[open] ${d.path('missing.md')}: No such file or directory (os error 2)\n`),
+    { what: `the line on standard error: ${run.output}` });
+  await d.closeWindow(id);
+  assert.equal((await run.wait()).code, 0);
+});
+
 test('a page that never reveals its window still has it shown and focused', async (t) => {
   const d = await desktop(t);
   d.launch([], { env: { TALLOWEN_PAGE_DIR: join(ROOT, 'tests', 'e2e', 'fixtures', 'silent-page') } });

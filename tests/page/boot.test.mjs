@@ -38,23 +38,54 @@ test('without a waiting path the command line file opens', async () => {
   assert.ok(order.indexOf('take_open_path') < order.indexOf('cli_file'));
 });
 
-test('start-up failures go to the console only; the window is revealed on the empty page', async () => {
+// A document the window was asked to show that cannot be opened: a notice on
+// the empty page names it and says why, in the interface language; the
+// console gets the details; the window is still revealed.
+test('a start-up document that cannot be opened is named on the empty page with the reason', async () => {
   const cases = [
-    { answers: { cli_file: '/d/missing.md' }, asked: ['take_open_path', 'cli_file', 'read_md /d/missing.md'] },
-    { answers: { take_open_path: { reject: 'no window' } }, asked: ['take_open_path'] },
-    { answers: { take_open_path: '/d/big.md' }, files: {}, asked: ['take_open_path', 'read_md /d/big.md'] },
+    { answers: { cli_file: '/d/missing.md' }, asked: ['take_open_path', 'cli_file', 'read_md /d/missing.md'],
+      notice: '打开失败：找不到文件：/d/missing.md', en: 'Open failed: File not found: /d/missing.md' },
+    { answers: { cli_rejected: '/d', read_md: { reject: '不是文件：/d' } },
+      asked: ['take_open_path', 'cli_file', 'cli_rejected', 'read_md /d'],
+      notice: '打开失败：不是文件：/d', en: 'Open failed: Not a file: /d' },
+    { answers: { take_open_path: '/d/big.md', read_md: { reject: '文件超过 64MB，拒绝加载' } },
+      asked: ['take_open_path', 'read_md /d/big.md'],
+      notice: '打开失败：文件超过 64MB，拒绝加载：/d/big.md', en: 'Open failed: Over 64 MB, not loaded: /d/big.md' },
+    // No path at all: nothing to name, so the console alone.
+    { answers: { take_open_path: { reject: 'no window' } }, asked: ['take_open_path'], notice: null },
   ];
-  for (const { answers, asked } of cases) {
+  for (const { answers, asked, notice, en } of cases) {
     const messages = [];
     const { page, close } = await open({ host: { files: FILES, answers }, beforeLoad: consoleOf(messages) });
     await shown(page);
     const order = (await calls(page)).filter((c) => !c.startsWith('host:'));
     assert.deepEqual(order, asked);
     assert.ok(messages.some((m) => m.type === 'error' && m.text.startsWith('[open]')), JSON.stringify(messages));
-    assert.equal(await toastText(page), null, 'no notice');
+    assert.equal(await toastText(page), null, 'no passing notice');
     assert.equal(await page.evaluate(() => document.body.classList.contains('is-empty')), true);
+    const problem = () => page.evaluate(() => {
+      const box = document.querySelector('#open-problem');
+      return box.hidden ? null : box.textContent;
+    });
+    assert.equal(await problem(), notice);
+    if (en) {
+      await page.click('#langs button:has-text("English")');
+      assert.equal(await problem(), en, 'the notice follows the language');
+    }
     await close();
   }
+});
+
+test('a later launch whose document cannot be opened is named on the empty page; over a document it is a passing notice', async () => {
+  const { page } = await open({ host: { files: FILES } });
+  await shown(page);
+  await page.evaluate(() => window.__HOST__.__emit('open-file', '/d/gone.md'));
+  await waitInPage(page, () => document.querySelector('#open-problem').textContent === '打开失败：找不到文件：/d/gone.md');
+  await page.evaluate(() => window.__HOST__.__emit('open-file', '/d/b.md'));
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'B');
+  assert.equal(await page.evaluate(() => document.querySelector('#open-problem').hidden), true);
+  await page.evaluate(() => window.__HOST__.__emit('open-file', '/d/gone.md'));
+  await waitInPage(page, () => document.getElementById('toast')?.textContent === '打开失败：找不到文件：/d/gone.md');
 });
 
 test('boot resets zoom to 16 and Ctrl/Cmd +, -, 0 step it within 12..24', async () => {
@@ -81,20 +112,32 @@ test('boot resets zoom to 16 and Ctrl/Cmd +, -, 0 step it within 12..24', async 
   assert.deepEqual(await zoom(), ['17px', '17px']);
 });
 
-test('Ctrl+O opens the page file chooser even under the host, and Ctrl+F reaches find', async () => {
-  const messages = [];
-  const { page } = await open({ host: { files: FILES }, beforeLoad: consoleOf(messages) });
+test('Ctrl+O does what the open button does: the host dialog, and a path that opens with its folder', async () => {
+  const { page } = await open({ host: { files: FILES, answers: { 'host:open_dialog': '/d/b.md' } } });
   await shown(page);
-  // The engine says in the console why it refused a chooser (no user activation, say).
-  const chooser = await chooserFromCtrlO(page).catch((e) => {
-    throw new Error(`${e.message}\nconsole: ${JSON.stringify(messages)}`);
-  });
-  assert.ok(!(await calls(page)).includes('host:open_dialog'));
-  await chooser.setFiles({ name: 'picked.md', mimeType: 'text/markdown', buffer: Buffer.from('# Picked\n\nfind me') });
-  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Picked');
-  assert.equal(await shownPath(page), '', 'a chosen file has no path');
+  await page.keyboard.press('Control+o');
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'B');
+  const dialog = await page.evaluate(() => window.__hostCalls.find((c) => c.cmd === 'host:open_dialog'));
+  assert.deepEqual(dialog.args.options.filters, [{ name: 'Markdown', extensions: ['md', 'markdown', 'mdown', 'txt'] }]);
+  assert.equal(await shownPath(page), '/d/b.md', 'a path, so links, images, the watch and the recent list work');
   await page.keyboard.press('Control+f');
   await waitInPage(page, () => !document.querySelector('#findbar').hidden);
+});
+
+test('without the host dialog Ctrl+O falls back to the page file chooser, as in browser mode', async () => {
+  for (const host of [{ files: FILES, answers: { 'host:open_dialog': { reject: 'no portal' } } }, undefined]) {
+    const messages = [];
+    const { page, close } = await open({ host, beforeLoad: consoleOf(messages) });
+    await (host ? shown(page) : booted(page));
+    // The engine says in the console why it refused a chooser (no user activation, say).
+    const chooser = await chooserFromCtrlO(page).catch((e) => {
+      throw new Error(`${e.message}\nconsole: ${JSON.stringify(messages)}`);
+    });
+    await chooser.setFiles({ name: 'picked.md', mimeType: 'text/markdown', buffer: Buffer.from('# Picked\n\nfind me') });
+    await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Picked');
+    assert.equal(await shownPath(page), '', 'a chosen file has no path');
+    await close();
+  }
 });
 
 // Presses Ctrl+O until the engine opens its chooser. In a full parallel page
@@ -114,7 +157,7 @@ async function chooserFromCtrlO(page, presses = 5) {
 test('choosing the same file again through the page chooser reloads it', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'tl-chooser-'));
   const file = join(dir, 'same.md');
-  const { page, close } = await open({ host: { files: FILES } });
+  const { page, close } = await open({ host: { files: FILES, answers: { 'host:open_dialog': { reject: 'no portal' } } } });
   try {
     await shown(page);
     for (const text of ['First', 'Second']) {
@@ -133,7 +176,7 @@ test('the open button uses the host dialog, ignores a cancel, and falls back to 
   const cases = [
     { answer: '/d/b.md', want: 'B' },
     { answer: ['/d/a.txt', '/d/b.md'], want: 'A text' },
-    { answer: '/d/missing.md', toast: '打开失败：/d/missing.md: No such file or directory (os error 2)' },
+    { answer: '/d/missing.md', toast: '打开失败：找不到文件：/d/missing.md' },
     { answer: null },
   ];
   for (const { answer, want, toast } of cases) {
@@ -174,7 +217,7 @@ test('native drops open the first Markdown path, in order and in any case, else 
     { paths: ['/d/pic.png', '/d/A.MD'], read: '/d/A.MD' },
     { paths: ['/d/a.png'], toast: '请拖入 .md / .markdown 文件' },
     { paths: undefined, toast: '请拖入 .md / .markdown 文件' },
-    { paths: ['/d/gone.markdown'], toast: '打开失败：/d/gone.markdown: No such file or directory (os error 2)' },
+    { paths: ['/d/gone.markdown'], toast: '打开失败：找不到文件：/d/gone.markdown' },
   ];
   const { page } = await open({ host: { files: FILES } });
   await shown(page);
@@ -223,7 +266,7 @@ test('"open-file" ignores an empty path and the document already shown, and open
   const reads = (await calls(page)).filter((c) => c.startsWith('read_md'));
   assert.deepEqual(reads, ['read_md /d/cli.md', 'read_md /d/b.md']);
   await emit('/d/nothing.md');
-  await waitInPage(page, () => document.getElementById('toast')?.textContent === '打开失败：/d/nothing.md: No such file or directory (os error 2)');
+  await waitInPage(page, () => document.getElementById('toast')?.textContent === '打开失败：找不到文件：/d/nothing.md');
   assert.equal(await shownPath(page), '/d/b.md');
 });
 

@@ -49,6 +49,7 @@
     render_md: ({ text }) => markdownIt().then((md) => md.render(text)),
     take_open_path: () => Promise.resolve(null),
     cli_file: () => Promise.resolve(null),
+    cli_rejected: () => Promise.resolve(null),
     mark_opened: () => Promise.resolve(null),
     open_external: () => Promise.resolve(null),
     snap_to: ({ side }) => Promise.resolve(side),

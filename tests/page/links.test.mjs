@@ -23,7 +23,7 @@ const LINKS = [
   // A leading separator stays in the document's folder: the top of a repository, say.
   { href: '/abs/z.md', prevented: true, calls: [['read_md', { path: '/docs/abs/z.md' }]], toast: null },
   { href: '\\abs\\w.md', prevented: true, calls: [['read_md', { path: '/docs/abs\\w.md' }]], toast: null },
-  { href: '../up.md', prevented: true, calls: [['read_md', { path: '/docs/../up.md' }]], toast: null },
+  { href: '../up.md', prevented: true, calls: [['read_md', { path: '/up.md' }]], toast: null },
   { href: 'file:///etc/hosts', prevented: true, calls: [], toast: '暂不支持打开：file:///etc/hosts' },
   { href: 'notes.txt', prevented: true, calls: [], toast: '暂不支持打开：notes.txt' },
   { href: 'notes', prevented: true, calls: [], toast: '暂不支持打开：notes' },
@@ -61,7 +61,7 @@ test('each kind of link is followed by its rule', async () => {
   await placeLinks(page, LINKS.map((l) => l.href));
   for (const [i, link] of LINKS.entries()) {
     const read = link.calls[0]?.[0] === 'read_md' && link.calls[0][1].path;
-    const wantToast = read ? `打开失败：${read}: No such file or directory (os error 2)` : link.toast;
+    const wantToast = read ? `打开失败：找不到文件：${read}` : link.toast;
     const got = await clickAndWatch(page, i, wantToast !== null);
     assert.deepEqual(got, { prevented: link.prevented, calls: link.calls, toast: wantToast }, link.href);
   }
@@ -90,7 +90,7 @@ test('a document at the root of the file system finds its images and documents i
   assert.match(await page.getAttribute('#doc img', 'src'), /^data:image\/png;base64,/);
   await page.click('#doc a:last-of-type');
   await waitInPage(page, () => document.getElementById('toast')?.textContent);
-  assert.equal(await toastText(page), '打开失败：/sub/deep.md: No such file or directory (os error 2)');
+  assert.equal(await toastText(page), '打开失败：找不到文件：/sub/deep.md');
   await page.click('#doc a:first-of-type');
   await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Next');
   assert.equal(await page.textContent('#fname'), 'next.md');
@@ -100,7 +100,7 @@ test('a failing open keeps the current document and names the error', async () =
   const { page } = await openHostDoc(shared.browser, shared.server, '# First\n\n[gone](gone.md)\n');
   await page.click('#doc a');
   await waitInPage(page, () => document.getElementById('toast')?.textContent);
-  assert.equal(await toastText(page), '打开失败：/docs/gone.md: No such file or directory (os error 2)');
+  assert.equal(await toastText(page), '打开失败：找不到文件：/docs/gone.md');
   assert.equal(await page.textContent('#doc h1'), 'First');
   assert.equal(await page.textContent('#fname'), 'a.md');
 });

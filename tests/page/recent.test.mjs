@@ -123,7 +123,7 @@ test('clicking an entry opens it; a gone one is removed with a notice; Clear emp
   await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length === 3);
   await page.click('#recent .recent-item[title="/d/gone.md"]');
   await waitInPage(page, () => document.querySelector('#toast')?.textContent
-    === '打开失败，已从列表移除：/d/gone.md: No such file or directory (os error 2)');
+    === '打开失败，已从列表移除：找不到文件：/d/gone.md');
   assert.deepEqual((await rows(page)).map((r) => r.path), ['/d/here.md', '/d/other.md']);
   assert.deepEqual((await stored(page)).map((e) => e.path), ['/d/here.md', '/d/other.md']);
 

@@ -156,7 +156,7 @@ test('a failed Refresh keeps the old text and the notice, says why, and the noti
 
   await page.click('#filebar-refresh');
   await waitInPage(page, (path) => document.querySelector('#toast')?.textContent
-    === `刷新失败：${path}: No such file or directory (os error 2)`, A);
+    === `刷新失败：找不到文件：${path}`, A);
   assert.match(await page.textContent('#doc'), /first version/);
   await expectBar(page, DELETED);
 

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/args.h"
 #include "app/routing_commands.h"
 #include "fake_host.h"
+#include "services/files/file_commands.h"
 #include "temp_dir.h"
 
 namespace tl::app {
@@ -164,12 +166,9 @@ TEST_F(RoutingTest, DelayedShowOfClosedWindowDoesNothing) {
     EXPECT_TRUE(doc->calls.empty());
 }
 
-TEST_F(RoutingTest, HandOverWithoutFileOnlyBringsMainForward) {
+TEST_F(RoutingTest, HandOverOfOnlyOptionsOnlyBringsMainForward) {
     Routing routing = routing_with_watcher();
-    const std::string folder = dir.path().string();
-    // A folder, a missing file, an option and a name missing from the later
-    // launch's own folder are not file arguments.
-    routing.hand_over({"tallowenmd", folder, dir / "missing.md", "-" + a_md, "c.md"}, folder);
+    routing.hand_over({"tallowenmd", "--flag", "-" + a_md}, "");
     host.run_pending();
 
     EXPECT_EQ(main->calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));
@@ -177,6 +176,29 @@ TEST_F(RoutingTest, HandOverWithoutFileOnlyBringsMainForward) {
     EXPECT_FALSE(take("main"));
     EXPECT_TRUE(host.events.empty());
     EXPECT_TRUE(host.created.empty());
+    EXPECT_EQ(log.str(), "");
+}
+
+// A later launch whose document cannot be opened: the first name it gave goes
+// to a window like any document, so that its page says why, and one line goes
+// to the log; it does not count as a document shown.
+TEST_F(RoutingTest, HandOverOfADocumentThatCannotBeOpenedStillReachesAWindow) {
+    Routing routing = routing_with_watcher();
+    const std::string folder = dir.path().string();
+    routing.hand_over({"tallowenmd", "-v", "missing.md", folder}, folder);
+    const std::string missing = folder + "/missing.md";
+    EXPECT_EQ(take("main"), missing);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].payload_json, "\"" + missing + "\"");
+    EXPECT_FALSE(records.opened.load());
+    EXPECT_EQ(log.str(), "[open] " + missing + ": No such file or directory (os error 2)\n");
+
+    log.str("");
+    records.opened = true;
+    routing.hand_over({"tallowenmd", folder}, "");
+    host.run_pending();
+    EXPECT_EQ(take("doc-1"), folder);
+    EXPECT_EQ(log.str(), "[open] " + folder + ": 不是文件：" + folder + "\n");
 }
 
 TEST_F(RoutingTest, RelativeNameIsResolvedInTheLaterLaunchsFolder) {
@@ -258,6 +280,31 @@ TEST_F(RoutingCommandsTest, CliFileIgnoresHandedOverCommandLines) {
     Routing routing = routing_with_watcher();
     routing.hand_over({"tallowenmd", a_md}, "");
     EXPECT_EQ(call("cli_file").json, "null");
+}
+
+TEST_F(RoutingCommandsTest, CliRejectedNamesTheAskedForDocumentOnlyWhenNoneCanBeOpened) {
+    const std::string missing = dir / "missing.md";
+    register_routing_commands(table, records, {"tallowenmd", "--automation", missing, dir.path().string()});
+    EXPECT_EQ(call("cli_file").json, "null");
+    EXPECT_EQ(call("cli_rejected").json, "\"" + missing + "\"");
+    dir.write("missing.md", "# here now\n");
+    EXPECT_EQ(call("cli_rejected").json, "null");
+
+    commands::CommandTable bare;
+    register_routing_commands(bare, records, {"tallowenmd", "--automation"});
+    EXPECT_EQ(bare.dispatch("cli_rejected", "", commands::CallContext{"main"}).json, "null");
+}
+
+TEST(ReportUnopenable, SaysWhyInOneLineOrNothing) {
+    test::TempDir dir;
+    const std::string ok = dir.write("ok.md", "# ok\n");
+    std::ostringstream log;
+    EXPECT_FALSE(report_unopenable(log, ok));
+    EXPECT_EQ(log.str(), "");
+    const std::string big = dir.write("big.md", "");
+    std::filesystem::resize_file(big, files::kDocumentLimit + 1);
+    EXPECT_TRUE(report_unopenable(log, big));
+    EXPECT_EQ(log.str(), "[open] " + big + ": 文件超过 64MB，拒绝加载\n");
 }
 
 }  // namespace
