@@ -14,5 +14,22 @@ export function splitPath(path) {
 // and a folder that already ends in one gets no second.
 export function inFolder(folder, rel) {
   const base = /[\\/]$/.test(folder) ? folder.slice(0, -1) : folder;
-  return `${base}/${rel.replace(/^[\\/]+/, '')}`;
+  return normalizePath(`${base}/${rel.replace(/^[\\/]+/, '')}`);
+}
+
+// The same file under one name: "." and ".." resolved and repeated "/"
+// collapsed, by the text alone (a ".." after a symbolic link is taken as
+// written, as a shell's cd does). ".." never climbs above the root; a
+// relative path keeps the ".." it cannot resolve.
+export function normalizePath(path) {
+  const rooted = path.startsWith('/');
+  const kept = [];
+  for (const part of path.split('/')) {
+    if (part === '' || part === '.') continue;
+    if (part !== '..') kept.push(part);
+    else if (kept.length && kept.at(-1) !== '..') kept.pop();
+    else if (!rooted) kept.push(part);
+  }
+  const joined = kept.join('/');
+  return rooted ? `/${joined}` : joined || '.';
 }

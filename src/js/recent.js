@@ -5,6 +5,7 @@ import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
 import { describeError } from './errors.js';
 import { openPath, readable, onOpened } from './opening.js';
+import { normalizePath } from './paths.js';
 
 const RECENT_KEY = 'tl-recent';
 const RECENT_MAX = 10;
@@ -15,7 +16,9 @@ const DAY = 24 * HOUR;
 const WEEK = 7 * DAY;
 
 // Anything unreadable counts as an empty list; entries without a usable path
-// cannot be opened again, so they are dropped rather than shown.
+// cannot be opened again, so they are dropped rather than shown. Entries kept
+// before paths were normalised ("sub/../a.md") are read under the file's one
+// name, the most recent of them kept.
 function loadRecent() {
   let list;
   try {
@@ -24,7 +27,16 @@ function loadRecent() {
     return [];
   }
   if (!Array.isArray(list)) return [];
-  return list.filter((entry) => entry && typeof entry.path === 'string' && entry.path !== '');
+  const seen = new Set();
+  const entries = [];
+  for (const entry of list) {
+    if (!entry || typeof entry.path !== 'string' || entry.path === '') continue;
+    const path = normalizePath(entry.path);
+    if (seen.has(path)) continue;
+    seen.add(path);
+    entries.push(path === entry.path ? entry : { ...entry, path });
+  }
+  return entries;
 }
 
 // savePref drops a failed write: a full or forbidden storage must not break opening.
@@ -33,14 +45,15 @@ function saveRecent(list) {
 }
 
 // Run after a document opened by path has been rendered.
-export function pushRecent(path, name) {
+export function pushRecent(opened, name) {
+  const path = normalizePath(opened);
   const rest = loadRecent().filter((entry) => entry.path !== path);
   saveRecent([{ path, name, ts: Date.now() }, ...rest].slice(0, RECENT_MAX));
   renderRecent();
 }
 
 function removeRecent(path) {
-  saveRecent(loadRecent().filter((entry) => entry.path !== path));
+  saveRecent(loadRecent().filter((entry) => entry.path !== normalizePath(path)));
   renderRecent();
 }
 

@@ -196,3 +196,55 @@ test('a path that is not UTF-8 shows readably and reopens from the list exactly'
     hostTitle: 'caf\ufffd.md — Tallowen.md', shown: 'caf\ufffd.md',
   });
 });
+
+test('paths are one name per file: "." and ".." resolved and repeated separators collapsed by the text', async () => {
+  const { page } = await open();
+  const cases = [
+    ['/d/sub/../index.md', '/d/index.md'],
+    ['/d/./a.md', '/d/a.md'],
+    ['/d//sub///a.md', '/d/sub/a.md'],
+    ['/d/sub/../../../a.md', '/a.md'],
+    ['/d/sub/..', '/d'],
+    ['/', '/'],
+    ['notes/../../b.md', '../b.md'],
+    ['./a.md', 'a.md'],
+    ['/d/...md', '/d/...md'],
+  ];
+  const got = await page.evaluate((list) => import('/src/js/paths.js')
+    .then(({ normalizePath, inFolder }) => [list.map(([p]) => normalizePath(p)), inFolder('/d/sub/', '../x/./y.md')]), cases);
+  assert.deepEqual(got, [cases.map(([, want]) => want), '/d/x/y.md']);
+});
+
+test('following links down and back up, twice, leaves one entry per file', async () => {
+  const files = {
+    '/d/index.md': '# Index\n\n[child](sub/child.md)\n',
+    '/d/sub/child.md': '# Child\n\n[up](../index.md)\n',
+  };
+  const { page } = await open({ host: { files, answers: { cli_file: '/d/index.md' } } });
+  for (let round = 0; round < 2; round += 1) {
+    for (const [link, heading] of [['child', 'Child'], ['up', 'Index']]) {
+      await waitInPage(page, (name) => [...document.querySelectorAll('#doc a')].some((a) => a.textContent === name), link);
+      await page.click(`#doc a:text-is("${link}")`);
+      await waitInPage(page, (h) => document.querySelector('#doc h1')?.textContent === h, heading);
+    }
+  }
+  await waitInPage(page, () => JSON.parse(localStorage.getItem('tl-recent') || '[]').length > 0);
+  assert.deepEqual((await stored(page)).map((e) => e.path), ['/d/index.md', '/d/sub/child.md']);
+  const reads = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_md').map((c) => c.args.path));
+  assert.deepEqual([...new Set(reads)], ['/d/index.md', '/d/sub/child.md']);
+});
+
+test('entries stored before paths were normalised are read under one name, the newest kept', async () => {
+  const now = Date.now();
+  const list = [
+    { path: '/d/sub/../index.md', name: 'index.md', ts: now },
+    { path: '/d/x//y.md', name: 'y.md', ts: now - MIN },
+    { path: '/d/index.md', name: 'index.md', ts: now - 5 * MIN },
+  ];
+  const { page } = await open({ host: { files: { '/d/index.md': '# Index' } }, storage: { 'tl-recent': JSON.stringify(list) } });
+  await waitInPage(page, () => document.querySelectorAll('#recent .recent-item').length > 0);
+  assert.deepEqual((await rows(page)).map((r) => [r.path, r.time]), [['/d/index.md', '刚刚'], ['/d/x/y.md', '1 分钟前']]);
+  await page.click('#recent .recent-item[title="/d/index.md"]');
+  await waitInPage(page, () => document.querySelector('#doc h1')?.textContent === 'Index');
+  assert.deepEqual((await stored(page)).map((e) => e.path), ['/d/index.md', '/d/x/y.md']);
+});
