@@ -87,22 +87,29 @@ class Session:
         prop = self.root.get_full_property(self.atoms['_NET_CLIENT_LIST'], X.AnyPropertyType)
         return list(prop.value) if prop else []
 
-    def shown_window(self):
-        """The largest viewable client window, with its area in root coordinates."""
+    def shown_window(self, other_than=()):
+        """The largest viewable client window (leaving out other_than), with
+        its area in root coordinates."""
         best = None
         for wid in self.clients():
-            try:
-                w = self.x.create_resource_object('window', wid)
-                if w.get_attributes().map_state != X.IsViewable:
-                    continue
-                g = w.get_geometry()
-                pos = w.translate_coords(self.root, 0, 0)
-                area = (-pos.x, -pos.y, g.width, g.height)
-            except Exception:  # the window went away meanwhile
+            if wid in other_than:
                 continue
-            if g.width >= 200 and g.height >= 200 and (best is None or g.width * g.height > best[1][2] * best[1][3]):
+            area = self.window_area(wid)
+            if area and area[2] >= 200 and area[3] >= 200 and (best is None or area[2] * area[3] > best[1][2] * best[1][3]):
                 best = (wid, area)
         return best
+
+    def window_area(self, wid):
+        """A viewable window's area in root coordinates, or None."""
+        try:
+            w = self.x.create_resource_object('window', wid)
+            if w.get_attributes().map_state != X.IsViewable:
+                return None
+            g = w.get_geometry()
+            pos = w.translate_coords(self.root, 0, 0)
+            return (-pos.x, -pos.y, g.width, g.height)
+        except Exception:  # the window went away meanwhile
+            return None
 
     def shot(self, area):
         x, y, w, h = area
@@ -168,7 +175,7 @@ def pss_mb(root_pid):
 
 # ------------------------------------------------------------------ readers
 
-def reader_command(name, doc, session, size_kb):
+def reader_command(name, doc, session, later=False):
     if name == 'ours':
         return [BIN, doc]
     if name == 'okular':
@@ -176,13 +183,15 @@ def reader_command(name, doc, session, size_kb):
     if name == 'retext':
         return ['retext', '--preview', doc]
     if name == 'chromium':
-        page = os.path.join(session.dir, f'bare-{size_kb}.html')
+        page = os.path.join(session.dir, f'bare-{os.path.basename(doc)}.html')
         fragment = page + '.part'
         subprocess.run([BIN, '--dump-html', doc, fragment], check=True, env=session.env)
         with open(fragment, encoding='utf-8') as f, open(page, 'w', encoding='utf-8') as out:
             out.write('<!doctype html><meta charset="utf-8"><title>bare</title>' + f.read())
         args = ['chromium', f'--user-data-dir={os.path.join(session.dir, "chromium")}', '--no-first-run',
                 '--no-default-browser-check', '--disable-sync', '--window-size=1100,820', f'file://{page}']
+        if later:  # handed to the running browser, like our later launch
+            args.insert(1, '--new-window')
         if os.geteuid() == 0:
             args.insert(1, '--no-sandbox')
         return args
@@ -223,57 +232,104 @@ def uniform(a):
     return float(numpy.max(numpy.std(a.reshape(-1, a.shape[-1]), axis=0))) < 1.0
 
 
-def one_start(reader, doc, size_kb, shots_dir=None, timeout=240):
+def watch(s, wid, area, t0, timeout, shots=None):
+    """Screenshots of one window until nothing changed for QUIET_S: when it
+    first showed its settled picture, its last change and that picture."""
+    frames = Frames()
+    last_change = now()
+    # A window that still shows only its background is waiting for its
+    # first paint, however long it stays that way: quiet counts from the
+    # first real change to a picture with something on it (a speck of a
+    # few pixels on the background is no paint).
+    drawn = False
+    while (not drawn or now() - last_change < QUIET_S) and now() - t0 < timeout:
+        again = s.window_area(wid)
+        if again:
+            area = again
+        raw, size = s.shot(area)
+        t = now() - t0
+        frames.add(t, raw, size)
+        if not drawn and frames.changed_at(len(frames.hashes) - 1) and not uniform(frames.small[-1]):
+            drawn, last_change = True, now()
+        if frames.changed_at(len(frames.hashes) - 1):
+            last_change = now()
+            if shots:
+                save_png(shots[0], f'{shots[1]}-{t:06.3f}s.png', raw, size)
+    final = frames.small[-1]
+    settled_i = max(i for i in range(len(frames.hashes)) if frames.changed_at(i))
+    stable_t = frames.times[settled_i]
+    for i in range(len(frames.hashes) - 1):
+        if not frames.changed_at(i + 1) and not uniform(frames.small[i]) \
+                and far_from(frames.small[i], final) < 0.02:
+            stable_t = frames.times[i]
+            break
+    return {'stable': stable_t, 'settled': frames.times[settled_i], 'final': final, 'area': area}
+
+
+def wait_for_window(s, t0, timeout, other_than=()):
+    while True:
+        shown = s.shown_window(other_than)
+        if shown is not None:
+            return shown
+        if now() - t0 > timeout:
+            raise RuntimeError('no window')
+        time.sleep(0.005)
+
+
+def one_start(reader, doc, size_kb, shots_dir=None, timeout=120, warm_doc=None, keys=True):
+    """One cold start; with warm_doc, then a later launch of the same reader
+    on warm_doc while the first still shows its document."""
     s = Session()
     try:
         t0 = now()
-        proc = subprocess.Popen(reader_command(reader, doc, s, size_kb), env=s.env, stdout=subprocess.DEVNULL,
+        proc = subprocess.Popen(reader_command(reader, doc, s), env=s.env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
         t0 = now() if reader != 'chromium' else t0
-        shown = None
-        while shown is None:
-            if now() - t0 > timeout:
-                raise RuntimeError(f'{reader}: no window')
-            shown = s.shown_window()
-            if shown is None:
-                time.sleep(0.005)
+        wid, area = wait_for_window(s, t0, timeout)
         window_t = now() - t0
-        wid, area = shown
-        frames = Frames()
-        last_change = now()
-        # A window that still shows only its background is waiting for its
-        # first paint, however long it stays that way: quiet counts from the
-        # first real change to a picture with something on it (a speck of a
-        # few pixels on the background is no paint).
-        drawn = False
-        while (not drawn or now() - last_change < QUIET_S) and now() - t0 < timeout:
-            again = s.shown_window()
-            if again and again[0] == wid:
-                area = again[1]
-            raw, size = s.shot(area)
-            t = now() - t0
-            frames.add(t, raw, size)
-            if not drawn and frames.changed_at(len(frames.hashes) - 1) and not uniform(frames.small[-1]):
-                drawn, last_change = True, now()
-            if frames.changed_at(len(frames.hashes) - 1):
-                last_change = now()
-                if shots_dir:
-                    save_png(shots_dir, f'{reader}-{size_kb}k-{t:06.3f}s.png', raw, size)
-        final = frames.small[-1]
-        settled_i = max(i for i in range(len(frames.hashes)) if frames.changed_at(i))
-        stable_t = frames.times[settled_i]
-        for i in range(len(frames.hashes) - 1):
-            if not frames.changed_at(i + 1) and not uniform(frames.small[i]) \
-                    and far_from(frames.small[i], final) < 0.02:
-                stable_t = frames.times[i]
-                break
+        seen = watch(s, wid, area, t0, timeout, shots_dir and (shots_dir, f'{reader}-{size_kb}k'))
         pss = pss_mb(proc.pid)
-        pagedown = page_down(s, wid, area)
+        pagedown = page_down(s, wid, seen['area']) if keys else float('nan')
+        out = {'window': window_t, 'stable': seen['stable'], 'settled': seen['settled'], 'pss': pss,
+               'pagedown': pagedown, 'final': seen['final']}
+        if warm_doc:
+            out.update(later_launch(s, reader, warm_doc, wid, timeout))
         stop_group(proc)
-        return {'window': window_t, 'stable': stable_t, 'settled': frames.times[settled_i], 'pss': pss,
-                'pagedown': pagedown}
+        return out
     finally:
         s.close()
+
+
+def later_launch(s, reader, doc, first_wid, timeout):
+    """A second document opened the way a user opens one while the reader
+    runs: the same command again. Timed from its exec to the settled picture
+    of the window that shows it: a new one, or the first window when the
+    reader opens it there (ReText, in a tab)."""
+    command = reader_command(reader, doc, s, later=True)
+    first_area = s.window_area(first_wid)
+    before = s.shot(first_area)[0] if first_area else None
+    t0 = now()
+    later = subprocess.Popen(command, env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             start_new_session=True)
+    t0 = now() if reader != 'chromium' else t0
+    try:
+        while True:
+            shown = s.shown_window(other_than=(first_wid,))
+            if shown:
+                wid, area = shown
+                break
+            area = s.window_area(first_wid)
+            if area and before is not None and s.shot(area)[0] != before:
+                wid = first_wid
+                break
+            if now() - t0 > timeout:
+                raise RuntimeError('the later launch showed nothing')
+            time.sleep(0.005)
+        window_t = now() - t0
+        seen = watch(s, wid, area, t0, timeout)
+        return {'warm window': window_t, 'warm stable': seen['stable'], 'warm final': seen['final']}
+    finally:
+        stop_group(later)
 
 
 def page_down(s, wid, area):
@@ -306,49 +362,107 @@ def save_png(folder, name, raw, size):
 
 # ------------------------------------------------------------------ the run
 
-FIGURES = [('window', 's'), ('stable', 's'), ('settled', 's'), ('pss', 'MB'), ('pagedown', 's')]
+FIGURES = [('window', 's'), ('stable', 's'), ('settled', 's'), ('pss', 'MB'), ('pagedown', 's'),
+           ('warm', 's')]
+
+# A reader's settled picture shows the document when it differs from the same
+# reader's picture of an empty file in more than this share of its pixels: a
+# reader without a back-end for Markdown shows the same blank page for both.
+RENDERED_MIN = 0.03
+
+
+def shows_document(final, empty):
+    return final is not None and not uniform(final) and far_from(final, empty) > RENDERED_MIN
+
+
+def empty_pictures(readers, folder):
+    empty = os.path.join(folder, 'empty.md')
+    open(empty, 'w').close()
+    pictures = {}
+    for r in readers:
+        try:
+            pictures[r] = one_start(r, empty, 0, keys=False)['final']
+        except Exception as e:
+            print(f'  {r} on an empty file: {e}', file=sys.stderr)
+    return pictures
+
+
+def judged(reader, kb, run, empty):
+    """The run's figures, or None when its picture is not the document. A
+    later launch that did not draw its document loses only its own figure."""
+    if reader not in empty or not shows_document(run['final'], empty[reader]):
+        return None
+    figures = {k: run.get(k, float('nan')) for k, _ in FIGURES}
+    figures['warm'] = run.get('warm stable', float('nan'))
+    if 'warm final' in run and not shows_document(run['warm final'], empty[reader]):
+        print(f'  {reader} {kb} KB: the later launch did not draw its document', file=sys.stderr)
+        figures['warm'] = float('nan')
+    return figures
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('--runs', type=int, default=3)
+    ap.add_argument('--runs', type=int, default=5)
     ap.add_argument('--sizes', default='20,1024,10240', help='documents, in KB')
     ap.add_argument('--readers', default='ours,okular,retext,chromium')
-    ap.add_argument('--shots', help='save every changed frame of our reader as PNG here')
+    ap.add_argument('--warm-up-to', type=int, default=1024,
+                    help='time a later launch for documents up to this size (KB)')
+    ap.add_argument('--shots', help='save every changed frame of each first window as PNG here')
     a = ap.parse_args()
     readers = a.readers.split(',')
     docs = tempfile.mkdtemp(prefix='tl-open-docs-')
     try:
+        empty = empty_pictures(readers, docs)
         for kb in (int(k) for k in a.sizes.split(',')):
             doc = os.path.join(docs, f'readme-{kb}k.md')
             subprocess.run(['node', os.path.join(ROOT, 'bench', 'open', 'make-doc.mjs'), doc, str(kb)], check=True)
+            second = None
+            if kb <= a.warm_up_to:
+                second = os.path.join(docs, f'second-{kb}k.md')
+                shutil.copyfile(doc, second)
             results = {}
             for r in readers:
                 runs = []
                 for n in range(a.runs):
-                    shots = os.path.join(a.shots, f'run{n}') if a.shots and r == 'ours' else None
+                    shots = os.path.join(a.shots, f'run{n}') if a.shots else None
                     try:
-                        runs.append(one_start(r, doc, kb, shots))
+                        run = one_start(r, doc, kb, shots, warm_doc=second)
                     except Exception as e:  # a reader that cannot open it is reported, not fatal
                         print(f'  {r} {kb} KB run {n}: {e}', file=sys.stderr)
+                        if n == 0:  # the same again would only wait as long again
+                            break
+                        continue
+                    figures = judged(r, kb, run, empty)
+                    if figures is None:
+                        print(f'  {r} {kb} KB run {n}: its picture is not the document; not counted', file=sys.stderr)
+                        continue
+                    runs.append(figures)
                 if runs:
-                    results[r] = {k: statistics.median(run[k] for run in runs) for k, _ in FIGURES}
-                    print(f'  {r} {kb} KB: ' + ', '.join(f'{run["stable"]:.2f}' for run in runs) + ' s stable',
-                          file=sys.stderr)
+                    results[r] = {k: median_of(run[k] for run in runs) for k, _ in FIGURES}
+                    print(f'  {r} {kb} KB: ' + ', '.join(f'{run["stable"]:.2f}' for run in runs) + ' s stable; '
+                          + ', '.join(f'{run["warm"]:.2f}' for run in runs) + ' s later launch', file=sys.stderr)
+                else:
+                    print(f'  {r} {kb} KB: no run showed the document; left out', file=sys.stderr)
             report(kb, results)
     finally:
         shutil.rmtree(docs, ignore_errors=True)
 
 
+def median_of(values):
+    known = [v for v in values if v == v]
+    return statistics.median(known) if known else float('nan')
+
+
 def report(kb, results):
+    # Only readers that showed the document are here (see judged()).
     peers = {r: v for r, v in results.items() if r != 'ours'}
-    print(f'\n{kb} KB document (medians)')
+    print(f'\n{kb} KB document (medians; ratios to the best peer that showed the document)')
     print(f'{"reader":10}' + ''.join(f'{name + " (" + unit + ")":>18}' for name, unit in FIGURES))
     for r, v in results.items():
         cells = []
         for name, _ in FIGURES:
             best = min((p[name] for p in peers.values() if p[name] == p[name]), default=None)
-            ratio = f' {v[name] / best:4.2f}x' if best else ''
+            ratio = f' {v[name] / best:4.2f}x' if best and v[name] == v[name] else ''
             cells.append(f'{v[name]:>11.2f}{ratio:>7}' if name == 'pss' else f'{v[name]:>11.3f}{ratio:>7}')
         print(f'{r:10}' + ''.join(f'{c:>18}' for c in cells))
     sys.stdout.flush()

@@ -4,12 +4,15 @@ of our reader with its start-up milestones switched on (TALLOWEN_TRACE for the
 host, the page's console for the page), the web and network processes seen
 appearing, and the window seen mapped; printed in order, in ms from the exec.
 
-  bench/open/timeline.py [KILOBYTES=20] [RUNS=1]
+  bench/open/timeline.py [KILOBYTES=20] [RUNS=1] [--later]
 
-With more than one run it prints each event's median instead.
+With more than one run it prints each event's median instead. With --later it
+times a later launch instead: a second document handed to the running program
+while it shows the first, from that launch's exec.
 """
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -31,12 +34,30 @@ def watch_helpers(root_pid, seen, stop):
                     name = f.read().strip()
             except OSError:
                 continue
-            if name.startswith(HELPERS) and name not in seen:
-                seen[name] = time.time() * 1000
+            if name.startswith(HELPERS) and pid not in seen:
+                seen[pid] = (name, time.time() * 1000)
         time.sleep(0.003)
 
 
-def one(doc):
+def output_lines(out):
+    out.seek(0)
+    return out.read().decode(errors='replace').splitlines()
+
+
+def page_timelines(out):
+    return [json.loads(line.split('[timeline] ', 1)[1]) for line in output_lines(out) if '[timeline] ' in line]
+
+
+def wait_for_timelines(out, count, deadline):
+    while len(page_timelines(out)) < count and time.time() < deadline:
+        time.sleep(0.05)
+    timelines = page_timelines(out)
+    return timelines[count - 1] if len(timelines) >= count else None
+
+
+def one(doc, later_doc=None):
+    """Events of one cold start, or with later_doc, of the later launch that
+    opens later_doc while the first start shows doc; in ms from that exec."""
     s = Session()
     try:
         env = dict(s.env, TALLOWEN_TRACE='1', TALLOWEN_DEVTOOLS='1')
@@ -52,21 +73,34 @@ def one(doc):
         while s.shown_window() is None and time.time() < deadline:
             time.sleep(0.003)
         events['window seen mapped (X)'] = time.time() * 1000
-        page = None
-        while page is None and time.time() < deadline:
-            out.seek(0)
-            for line in out.read().decode(errors='replace').splitlines():
-                if '[timeline] ' in line:
-                    page = json.loads(line.split('[timeline] ', 1)[1])
-            time.sleep(0.05)
+        page = wait_for_timelines(out, 1, deadline)
+        if later_doc:
+            time.sleep(1)  # the first page's own work after its first screen
+            first_wid = s.shown_window()[0]
+            before = len(output_lines(out))
+            seen_before = set(helpers)
+            events = {}
+            exec_ms = time.time() * 1000
+            later = subprocess.Popen([BIN, later_doc], env=env, stdout=out, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+            ended = threading.Thread(target=lambda: (later.wait(), events.update({'later launch ended': time.time() * 1000})))
+            ended.start()
+            while s.shown_window(other_than=(first_wid,)) is None and time.time() < deadline:
+                time.sleep(0.003)
+            events['new window seen mapped (X)'] = time.time() * 1000
+            page = wait_for_timelines(out, 2, deadline)
+            ended.join()
+            helpers = {pid: v for pid, v in helpers.items() if pid not in seen_before}
+            lines = output_lines(out)[before:]
+        else:
+            lines = output_lines(out)
         stop.set()
         watcher.join()
-        out.seek(0)
-        for line in out.read().decode(errors='replace').splitlines():
+        for line in lines:
             if line.startswith('[trace] '):
                 name, ms = line[8:].rsplit(' ', 1)
                 events[f'host: {name}'] = float(ms)
-        for name, ms in helpers.items():
+        for name, ms in helpers.values():
             events[f'{name} spawned'] = ms
         for name, ms in page or []:
             events[f'page: {name}'] = ms
@@ -77,18 +111,23 @@ def one(doc):
 
 
 def main():
-    kb = int(sys.argv[1]) if len(sys.argv) > 1 else 20
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    args = [a for a in sys.argv[1:] if a != '--later']
+    later = '--later' in sys.argv[1:]
+    kb = int(args[0]) if args else 20
+    runs = int(args[1]) if len(args) > 1 else 1
+    what = 'a later launch' if later else 'a cold start'
     with tempfile.TemporaryDirectory() as d:
         doc = os.path.join(d, f'readme-{kb}k.md')
         subprocess.run(['node', os.path.join(ROOT, 'bench', 'open', 'make-doc.mjs'), doc, str(kb)], check=True)
-        all_runs = [one(doc) for _ in range(runs)]
+        second = os.path.join(d, f'second-{kb}k.md')
+        shutil.copyfile(doc, second)
+        all_runs = [one(doc, second if later else None) for _ in range(runs)]
         for events in all_runs if runs == 1 else []:
-            print(f'\n{kb} KB, ms from exec')
+            print(f'\n{kb} KB, {what}, ms from its exec')
             for name, ms in sorted(events.items(), key=lambda kv: kv[1]):
                 print(f'{ms:8.0f}  {name}')
         if runs > 1:
-            print(f'\n{kb} KB, medians of {runs} runs, ms from exec (events seen in every run)')
+            print(f'\n{kb} KB, {what}, medians of {runs} runs, ms from its exec (events seen in every run)')
             names = set.intersection(*(set(e) for e in all_runs))
             medians = {n: statistics.median(e[n] for e in all_runs) for n in names}
             for name, ms in sorted(medians.items(), key=lambda kv: kv[1]):
