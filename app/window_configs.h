@@ -31,14 +31,21 @@ inline host::WindowConfig main_window_config() {
     return c;
 }
 
-// Host defaults apart from what is set here: not centred, no background.
+// Shown at once in the theme's background, as the main window is: the reader
+// who opened a second document sees its window at once, and the page, which
+// reveals a window two animation frames after its first screen, gets those
+// frames only in a window on screen. Not centred: cascaded from the main
+// window, or placed by the system.
 inline host::WindowConfig document_window_config(const std::string& label) {
     host::WindowConfig c;
     c.label = label;
     c.title = std::string(kProductName);
     c.inner_logical = {1100, 820};
     c.min_inner_logical = {640, 400};
-    c.visible = false;
+    c.visible = true;
+    c.focus_on_show = true;
+    c.background_rgba = kLightBackground;
+    c.dark_background_rgba = kDarkBackground;
     return c;
 }
 

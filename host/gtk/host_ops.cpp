@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/gtk/dialog.h"
+#include "host/gtk/trace.h"
 #include "host/gtk/window.h"
 
 namespace tl::host::gtk {
@@ -21,6 +22,9 @@ void answer(Reply& reply, const Status& st) {
 }
 
 void op_show(GtkHostWindow& w, const json&, Reply reply) {
+    // Its page has drawn its first screen: told apart, in a trace, from a show
+    // by the program's own fallback.
+    trace(("revealed " + w.label()).c_str());
     answer(reply, w.show());
 }
 void op_set_focus(GtkHostWindow& w, const json&, Reply reply) {

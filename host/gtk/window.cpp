@@ -232,6 +232,7 @@ Status GtkHostWindow::set_always_on_top(bool on) {
 
 Status GtkHostWindow::show() {
     if (auto st = check_open(); !st) return st;
+    if (!shown_) trace(("shown " + label_).c_str());
     shown_ = true;
     gtk_widget_show(window_);
     return Status::ok();

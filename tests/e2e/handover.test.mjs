@@ -66,3 +66,24 @@ test('started with a file, the first handed-over document already gets doc-1', a
   assert.notEqual(doc, main);
   assert.equal(await d.title(main), 'a.md' + TITLE_SUFFIX);
 });
+
+// A document window is on screen from its creation, in the theme's background,
+// and its page reveals it once its first screen is drawn. A window kept hidden
+// until then is shown only by the program's fallback 1.5 s later: its page gets
+// no animation frames to draw in, so it cannot reveal it first. The host's
+// trace says who showed the window.
+test('a later document\'s window is on screen at once and revealed by its page, not the fallback', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n\nSome text.\n' } });
+  const primary = d.launch([d.path('a.md')], { env: { TALLOWEN_TRACE: '1' } });
+  await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  assert.equal((await d.launch([d.path('b.md')]).wait()).code, 0);
+  const doc = await d.waitForTitle('b.md' + TITLE_SUFFIX);
+  await waitFor(async () => (await d.activeWindow()) === doc, { what: 'the document window to have the focus' });
+
+  const shows = await waitFor(() => {
+    const lines = primary.output.split('\n').filter((l) => /^\[trace\] (mapped|revealed|shown) doc-1 /.test(l));
+    return lines.some((l) => l.includes(' revealed ')) && lines.map((l) => l.split(' ')[1]);
+  }, { what: 'doc-1\'s page to reveal it' });
+  assert.deepEqual(shows, ['mapped', 'revealed', 'shown'], primary.output);
+  primary.output.split('\n').forEach((l) => assert.doesNotMatch(l, /^\[(window|page)\]/));
+});

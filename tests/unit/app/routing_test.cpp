@@ -10,6 +10,7 @@
 
 #include "app/args.h"
 #include "app/routing_commands.h"
+#include "app/window_configs.h"
 #include "fake_host.h"
 #include "services/files/file_commands.h"
 #include "temp_dir.h"
@@ -84,9 +85,12 @@ TEST_F(RoutingTest, DocumentWindowConfiguration) {
     EXPECT_EQ(c.title, "Tallowen.md");
     EXPECT_EQ(c.inner_logical, (host::Size{1100, 820}));
     EXPECT_EQ(c.min_inner_logical, (host::Size{640, 400}));
-    EXPECT_FALSE(c.visible);
     EXPECT_FALSE(c.centered);
-    EXPECT_FALSE(c.background_rgba.has_value());
+    // On screen at once in the theme's background, like the main window.
+    EXPECT_TRUE(c.visible);
+    EXPECT_TRUE(c.focus_on_show);
+    EXPECT_EQ(c.background_rgba, kLightBackground);
+    EXPECT_EQ(c.dark_background_rgba, kDarkBackground);
 }
 
 TEST_F(RoutingTest, CascadeFromMainCornerRepeatsEveryFiveWindows) {
