@@ -16,26 +16,35 @@ namespace tl::app {
 namespace {
 
 constexpr std::string_view kFlag = "--dump-html";
-constexpr int kWriteFailed = 101;
+constexpr int kFailed = 101;
 
-// The whole input as text; an unreadable file or invalid UTF-8 gives empty
-// text, without a message. Blocking reads, so a pipe as input works too.
-std::string read_input_text(const std::string& path) {
+struct InputText {
+    std::string text;
+    int error = 0;  // the errno of a failed open or read
+};
+
+// The whole input as text. Bytes that are not UTF-8 give empty text, without
+// a message. Blocking reads, so a pipe as input works too.
+InputText read_input_text(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
     if (!file) {
-        return {};
+        return {{}, errno};
     }
     std::string text;
     char chunk[1 << 16];
+    errno = 0;
     for (;;) {
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
         text.append(chunk, got);
         if (got < sizeof chunk) break;
     }
-    if (std::ferror(file.get()) || !commands::is_valid_utf8(text)) {
+    if (std::ferror(file.get())) {
+        return {{}, errno != 0 ? errno : EIO};
+    }
+    if (!commands::is_valid_utf8(text)) {
         return {};
     }
-    return text;
+    return {std::move(text)};
 }
 
 std::string render_or_empty(const std::string& text) {
@@ -97,11 +106,19 @@ std::optional<DumpRequest> find_dump_request(std::span<const std::string> args) 
 }
 
 int run_dump(const DumpRequest& request, std::ostream& diagnostics) {
-    const std::string html = render_or_empty(read_input_text(request.input));
+    const auto fail = [&diagnostics](const char* what, int error, const std::string& path) {
+        diagnostics << "[dump-html] " << what << commands::system_error_text(error) << " — " << path
+                    << std::endl;
+        return kFailed;
+    };
+    // A missing or unreadable input is no empty document: nothing is written.
+    const InputText input = read_input_text(request.input);
+    if (input.error != 0) {
+        return fail("读取失败：", input.error, request.input);
+    }
+    const std::string html = render_or_empty(input.text);
     if (const int error = write_output(request.output, html); error != 0) {
-        diagnostics << "[dump-html] 写入失败：" << commands::system_error_text(error) << " — "
-                    << request.output << std::endl;
-        return kWriteFailed;
+        return fail("写入失败：", error, request.output);
     }
     return 0;
 }

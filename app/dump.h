@@ -18,8 +18,9 @@ struct DumpRequest {
 // starts windowed.
 std::optional<DumpRequest> find_dump_request(std::span<const std::string> args);
 
-// Converts and writes; returns the exit status: 0, or 101 when the output
-// cannot be written (the reason goes to diagnostics).
+// Converts and writes; returns the exit status: 0, or 101 when the input
+// cannot be read (then nothing is written) or the output cannot be written
+// (the reason goes to diagnostics).
 int run_dump(const DumpRequest& request, std::ostream& diagnostics);
 
 }  // namespace tl::app

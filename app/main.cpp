@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/args.h"
+#include "app/cli_info.h"
 #include "app/dump.h"
 #include "app/windowed.h"
 
@@ -10,6 +11,11 @@ int main(int argc, char** argv) {
     // a running instance.
     if (const auto dump = tl::app::find_dump_request(args)) {
         return tl::app::run_dump(*dump, std::cerr);
+    }
+    // Answered before the host starts, so they need no display.
+    if (const auto info = tl::app::info_request(args)) {
+        std::cout << *info << std::flush;
+        return std::cout ? 0 : 1;
     }
     return tl::app::run_windowed(argc, argv);
 }

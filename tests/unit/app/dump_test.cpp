@@ -103,14 +103,32 @@ TEST_F(DumpProcessTest, KeepsAByteOrderMarkInTheText) {
     EXPECT_EQ(contents(dir / "out.html"), render::render_md(text));
 }
 
-TEST_F(DumpProcessTest, UnusableInputGivesAnEmptyFileAndStatusZero) {
+// A missing or unreadable input is an error, not an empty document: a line
+// on standard error, status 101, and no output written or replaced.
+TEST_F(DumpProcessTest, AnInputThatCannotBeReadFailsWith101AndWritesNothing) {
     std::filesystem::create_directory(dir / "folder.md");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "missing.md", "读取失败：No such file or directory (os error 2)"},
+        {dir / "nope/missing.md", "读取失败：No such file or directory (os error 2)"},
+        {dir / "folder.md", "读取失败：Is a directory (os error 21)"},
+    };
+    for (const auto& [input, message] : cases) {
+        const test::ProcessResult result = run({"--dump-html", input, dir / "new.html"});
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.status, 101) << input;
+        EXPECT_EQ(result.stderr_text, "[dump-html] " + message + " — " + input + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.html")) << input;
+
+        dir.write("old.html", "old content");
+        EXPECT_EQ(run({"--dump-html", input, dir / "old.html"}).status, 101);
+        EXPECT_EQ(contents(dir / "old.html"), "old content") << input;
+    }
+}
+
+TEST_F(DumpProcessTest, InputThatIsNotUtf8GivesAnEmptyFileAndStatusZero) {
     const std::string inputs[] = {
-        dir / "missing.md",
-        dir / "nope/missing.md",
         dir.write("gbk.md", "# \xC4\xE3\xBA\xC3\n"),
         dir.write("cut.md", "# ok \xE4\xB8"),
-        dir / "folder.md",
     };
     for (const std::string& input : inputs) {
         const std::string output = dir / "out.html";
@@ -152,6 +170,23 @@ TEST_F(DumpProcessTest, AFailedWriteIsReportedNotPassedOffAsSuccess) {
     EXPECT_EQ(result.status, 101);
     EXPECT_NE(result.stderr_text.find("写入失败：No space left on device (os error 28)"), std::string::npos)
         << result.stderr_text;
+}
+
+// Without a display and without a host: both answer on standard output and end.
+TEST_F(DumpProcessTest, HelpAndVersionPrintAndExitZeroWithoutADisplay) {
+    for (const char* flag : {"--help", "-h"}) {
+        const test::ProcessResult help = run({flag});
+        ASSERT_TRUE(help.finished);
+        EXPECT_EQ(help.status, 0) << help.stderr_text;
+        EXPECT_EQ(help.stdout_text.rfind("Usage: tallowenmd [FILE]\n", 0), 0u) << help.stdout_text;
+        EXPECT_NE(help.stdout_text.find("--dump-html INPUT OUTPUT"), std::string::npos);
+        EXPECT_EQ(help.stderr_text, "");
+    }
+    const test::ProcessResult version = run({dir / "x.md", "--version"});
+    ASSERT_TRUE(version.finished);
+    EXPECT_EQ(version.status, 0) << version.stderr_text;
+    EXPECT_EQ(version.stdout_text, "tallowenmd 0.12.0\n");
+    EXPECT_EQ(version.stderr_text, "");
 }
 
 TEST_F(DumpProcessTest, TooFewArgumentsAfterTheFlagStartWindowedAndWriteNothing) {

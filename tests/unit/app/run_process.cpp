@@ -50,11 +50,12 @@ ProcessResult run_process(const std::vector<std::string>& args, const std::vecto
     std::vector<char*> argv = pointers_to(argv_strings);
     std::vector<char*> envp = pointers_to(env_strings);
     const std::string stderr_path = scratch_dir + "/.stderr";
+    const std::string stdout_path = scratch_dir + "/.stdout";
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -82,9 +83,14 @@ ProcessResult run_process(const std::vector<std::string>& args, const std::vecto
     if (result.finished && WIFEXITED(wait_status)) {
         result.status = WEXITSTATUS(wait_status);
     }
-    std::ifstream in(stderr_path, std::ios::binary);
-    result.stderr_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    ::unlink(stderr_path.c_str());
+    const auto take = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+        ::unlink(path.c_str());
+        return text;
+    };
+    result.stderr_text = take(stderr_path);
+    result.stdout_text = take(stdout_path);
     return result;
 }
 
