@@ -3,6 +3,7 @@
 import { state, $, $$ } from './state.js';
 import { revealThrough, prepareAll } from './reveal.js';
 import { resumeHighlighting } from './code.js';
+import { focusInDocument, blockInView } from './doc-focus.js';
 
 export const FIND_LIMIT = 3000;
 const TYPING_DELAY_MS = 130;
@@ -189,10 +190,27 @@ export function openFind() {
   if (input.value) runFind(input.value);
 }
 
+// The current hit turned back into plain text, selected: closing a find
+// leaves the reader on what it found (a copy takes it, the keys go on from
+// there). The selection follows the text through the merge of clearFind.
+function selectCurrentHit() {
+  const mark = findState.marks[findState.idx];
+  if (!mark || !mark.isConnected) return null;
+  const text = document.createTextNode(mark.textContent);
+  mark.replaceWith(text);
+  const selection = getSelection();
+  selection?.setBaseAndExtent(text, 0, text, text.length);
+  return selection;
+}
+
 export function closeFind() {
-  $('#findbar').hidden = true;
+  const bar = $('#findbar');
+  const focusInBar = bar.contains(document.activeElement);
+  bar.hidden = true;
+  const hit = selectCurrentHit();
   clearFind();
   updateFindCount();
+  if (focusInBar) focusInDocument(hit?.anchorNode || blockInView());
 }
 
 function onInput(e) {

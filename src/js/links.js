@@ -10,6 +10,7 @@ import { inFolder } from './paths.js';
 import { revealThrough } from './reveal.js';
 import { scrollToHeading } from './toc.js';
 import { anchorIndex, decoded } from './anchors.js';
+import { focusInDocument } from './doc-focus.js';
 
 const EXTERNAL = /^(?:https?|mailto):/i;
 const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
@@ -34,7 +35,11 @@ const PAGE_TOP = /^#(?:top)?$/i;
 function followFragment(href, e) {
   const doc = $('#doc');
   const own = document.getElementById(decoded(href.slice(1)));
-  if (own && own !== doc && doc.contains(own)) { revealThrough(own); return; }
+  if (own && own !== doc && doc.contains(own)) {
+    revealThrough(own);
+    focusInDocument(own);
+    return;
+  }
   const headings = Array.from(doc.querySelectorAll('h1, h2, h3, h4, h5, h6'));
   const i = anchorIndex(href.slice(1), headings.map((h) => h.textContent));
   if (i >= 0) {

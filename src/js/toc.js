@@ -3,6 +3,8 @@
 import { $, $$ } from './state.js';
 import { revealThrough, topInView } from './reveal.js';
 import { afterNextPaint } from './tasks.js';
+import { focusInDocument } from './doc-focus.js';
+import { initColumn, resetColumn, followActive } from './toc-column.js';
 
 const ACTIVE_LINE_PX = 120;
 
@@ -49,6 +51,7 @@ export function buildToc({ opening = false } = {}) {
     const link = document.createElement('a');
     const href = '#' + heading.id;
     link.setAttribute('href', href);
+    link.tabIndex = -1; // the list is one Tab stop (toc-column.js)
     link.textContent = heading.textContent.trim();
     headingOf.set(link, heading);
     const same = entriesByHref.get(href);
@@ -59,6 +62,7 @@ export function buildToc({ opening = false } = {}) {
   const first = opening ? Math.min(FIRST_ENTRIES, items.length) : items.length;
   appendRange(list, items, 0, first);
   toc.appendChild(list);
+  resetColumn(items[0].firstChild);
   updateActive();
   if (first < items.length) listLater(list, items, first, id);
 }
@@ -77,6 +81,7 @@ async function listLater(list, items, from, id) {
     const to = Math.min(items.length, from + ENTRIES_PER_FRAME);
     appendRange(list, items, from, to);
     from = to;
+    followActive(activeLinks[0] || null);
   }
 }
 
@@ -100,10 +105,12 @@ export function updateActive() {
   ticking = false;
   const index = lastAboveLine();
   const links = index < 0 ? [] : entriesByHref.get('#' + headings[index].id) || [];
-  if (links === activeLinks) return;
-  for (const link of activeLinks) link.classList.remove('active');
-  for (const link of links) link.classList.add('active');
-  activeLinks = links;
+  if (links !== activeLinks) {
+    for (const link of activeLinks) link.classList.remove('active');
+    for (const link of links) link.classList.add('active');
+    activeLinks = links;
+  }
+  followActive(links[0] || null);
 }
 
 function onScroll() {
@@ -113,10 +120,12 @@ function onScroll() {
 }
 
 // Glides to the heading's top, below the page's scroll padding, after
-// showing it if a long document has not shown it yet.
+// showing it if a long document has not shown it yet; the keys go on from
+// there.
 export function scrollToHeading(heading) {
   revealThrough(heading);
   heading.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  focusInDocument(heading);
 }
 
 function onTocClick(e) {
@@ -131,4 +140,5 @@ export function initToc() {
   window.addEventListener('scroll', onScroll, { passive: true });
   const toc = $('#toc');
   if (toc) toc.addEventListener('click', onTocClick);
+  initColumn();
 }

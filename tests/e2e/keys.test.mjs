@@ -1,0 +1,52 @@
+// Reading from the keyboard in the real program, with real keys: after a
+// contents click the keys move the document, not the contents column.
+import { test } from 'node:test';
+import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
+import { click } from './pointer.mjs';
+
+const PAGE_ENV = process.env.TALLOWEN_PAGE_DIR ? { TALLOWEN_PAGE_DIR: process.env.TALLOWEN_PAGE_DIR } : {};
+
+// A contents column many times its own height.
+const DOC = Array.from({ length: 160 }, (_, i) => `## Part ${i}\n\nWords of part ${i}. ${'More words to read here. '.repeat(12)}`).join('\n\n');
+
+const key = (d, combo) => d.x('xdotool', ['key', '--clearmodifiers', combo]);
+
+const view = (drv) => drv.eval(() => ({
+  y: Math.round(scrollY),
+  max: document.documentElement.scrollHeight - innerHeight,
+  column: Math.round(document.querySelector('#toc').scrollTop),
+}));
+
+async function openDoc(t) {
+  const d = await desktop(t, { files: { 'parts.md': DOC } });
+  const drv = await d.driver([d.path('parts.md')], { env: PAGE_ENV });
+  const id = await d.waitForTitle('parts.md' + TITLE_SUFFIX);
+  await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { what: 'the render to finish' });
+  return { d, drv, id };
+}
+
+test('after a contents click, PageDown, End and Home move the document, not the contents column', async (t) => {
+  const { d, drv, id } = await openDoc(t);
+  await waitFor(() => drv.eval(() => document.querySelectorAll('#toc a').length === 160), { what: 'the contents listed' });
+  await click(d, drv, id, '#toc a[href="#h-40-Part-40"]');
+  await waitFor(() => drv.eval(() => Math.abs(document.getElementById('h-40-Part-40').getBoundingClientRect().top - 72) < 2),
+    { what: 'the heading under the header' });
+  // The view at rest before the first key.
+  let before = await waitFor(async () => {
+    const a = await view(drv);
+    const b = await view(drv);
+    return a.y === b.y ? b : null;
+  }, { what: 'the glide to end' });
+  const steps = [
+    ['Next', (now) => now.y > before.y + 300],
+    ['End', (now) => now.y >= now.max - 1],
+    ['Home', (now) => now.y === 0],
+  ];
+  for (const [name, moved] of steps) {
+    await key(d, name);
+    before = await waitFor(async () => {
+      const now = await view(drv);
+      return moved(now) ? now : null;
+    }, { what: `${name} to move the document (from ${JSON.stringify(before)})` });
+  }
+});
