@@ -15,6 +15,8 @@
 
 #include <malloc.h>
 #include <md4c-html.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,21 +47,62 @@ double best_of(int runs, const std::function<void()>& work) {
     return best;
 }
 
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when missing.
+long status_kb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+    }
+    return -1;
+}
+
+// Memory, in MB, that one render of text adds at its peak to a process: in a
+// child that first hands back its free memory and resets its peak, so that
+// neither the pages it shares with this process nor what earlier classes left
+// here count.
+double peak_mb_of_render(const std::string& text) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        malloc_trim(0);  // what this process freed must not serve the render unseen
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long start = status_kb("VmRSS");
+        tl::render::render_md(text);
+        const long grown = status_kb("VmHWM") - start;
+        if (write(out[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+        _exit(0);
+    }
+    close(out[1]);
+    long grown = -1;
+    if (child < 0 || read(out[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    close(out[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    return grown < 0 ? -1 : static_cast<double>(grown) / 1024.0;
+}
+
 void hostile_classes() {
-    std::printf("hostile classes (CPU s, best of 2)\n%-26s %8s %8s %8s %7s\n", "class", "1 MB", "2 MB",
-                "s/MB", "x2");
+    std::printf(
+        "hostile classes (CPU s, best of 2; MB a render adds at its peak)\n"
+        "%-26s %8s %8s %8s %7s %8s %8s %7s\n",
+        "class", "1 MB", "2 MB", "s/MB", "x2", "peak 1", "peak 2", "x2");
     int failures = 0;
     for (const auto& c : tl::bench::hostile_classes()) {
         const std::string one = c.make(1 << 20), two = c.make(2 << 20);
         const double t1 = best_of(2, [&] { tl::render::render_md(one); });
         const double t2 = best_of(2, [&] { tl::render::render_md(two); });
+        const double m1 = peak_mb_of_render(one), m2 = peak_mb_of_render(two);
         const double per_mb = t2 / (static_cast<double>(two.size()) / kMB);
         // Growth means little when both times are within timer noise.
         const double growth = t1 > 0.01 ? t2 / t1 : 2.0;
-        const bool ok = per_mb <= 1.0 && growth <= 2.2;
+        const double memory_growth = m1 > 0 ? m2 / m1 : 0;
+        const bool ok = per_mb <= 1.0 && growth <= 2.2 && memory_growth <= 2.2;
         failures += !ok;
-        std::printf("%-26s %8.3f %8.3f %8.3f %7.2f%s\n", c.name, t1, t2, per_mb, growth,
-                    ok ? "" : "  OVER TARGET");
+        std::printf("%-26s %8.3f %8.3f %8.3f %7.2f %8.0f %8.0f %7.2f%s\n", c.name, t1, t2, per_mb, growth, m1,
+                    m2, memory_growth, ok ? "" : "  OVER TARGET");
     }
     std::printf("%d class(es) over target\n\n", failures);
 }

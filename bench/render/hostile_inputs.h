@@ -59,6 +59,29 @@ inline std::string deep_list_lines(std::size_t size) {
     return s;
 }
 
+inline std::string numbered_footnotes(std::size_t size) {
+    std::string refs, notes;
+    for (std::size_t k = 0; refs.size() + notes.size() < size; ++k) {
+        const std::string label = "[^" + std::to_string(k) + "]";
+        refs += label;
+        notes += "\n" + label + ": n\n";
+    }
+    return refs + "\n" + notes;
+}
+
+inline std::string narrow_table_rows(std::size_t size) {
+    return repeat("a|b\n-|-\n", size);
+}
+
+inline std::string wide_header_short_rows(std::size_t size) {
+    std::string header, delimiter;
+    for (int i = 0; i < 10000; ++i) {
+        header += "a|";
+        delimiter += "-|";
+    }
+    return repeat("x\n", size, header + "\n" + delimiter + "\n");
+}
+
 }  // namespace hostile_detail
 
 inline const std::vector<HostileClass>& hostile_classes() {
@@ -89,6 +112,24 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"unclosed-strikethrough", [](std::size_t n) { return repeat("~a ", n); }},
         {"footnote-references", [](std::size_t n) { return repeat("[^a]", n) + "\n\n[^a]: note\n"; }},
         {"description-lines", [](std::size_t n) { return repeat(": d\n", n, "term\n"); }},
+        // A link after each of many unmatched openers: closing a link used to
+        // walk every delimiter below it.
+        {"emphasis-before-links", [](std::size_t n) { return repeat("*[a](b)", n); }},
+        {"underscore-before-links", [](std::size_t n) { return repeat("_[a](b)", n); }},
+        {"strong-before-links", [](std::size_t n) { return repeat("**[a](b)", n); }},
+        {"strikethrough-before-links", [](std::size_t n) { return repeat("~~[a](b)", n); }},
+        {"superscript-before-links", [](std::size_t n) { return repeat("^[a](b)", n); }},
+        {"emphasis-before-footnotes", [](std::size_t n) { return repeat("*[^1]", n) + "\n\n[^1]: x\n"; }},
+        {"list-items-of-links", [](std::size_t n) { return repeat("* [a](b)", n); }},
+        {"narrow-table-rows", narrow_table_rows},
+        {"wide-header-short-rows", wide_header_short_rows},
+        {"task-items", [](std::size_t n) { return repeat("- [ ] x\n", n); }},
+        {"list-items", [](std::size_t n) { return repeat("- x\n", n); }},
+        {"numbered-footnotes", numbered_footnotes},
+        {"emphasis-letters", [](std::size_t n) { return repeat("*a", n); }},
+        {"one-long-line", [](std::size_t n) { return std::string(n, 'a'); }},
+        {"open-brackets", [](std::size_t n) { return std::string(n, '['); }},
+        {"nul-bytes", [](std::size_t n) { return std::string(n, '\0'); }},
     };
     return classes;
 }
