@@ -57,6 +57,11 @@ private:
                 put(" ");
                 break;
             default:
+                // An extension's leaf (a formula) keeps its source text as content.
+                if (node->extension && !node->first_child && node->content.size > 0) {
+                    text({reinterpret_cast<const char*>(node->content.ptr),
+                          static_cast<std::size_t>(node->content.size)});
+                }
                 break;
         }
     }

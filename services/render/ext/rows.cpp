@@ -6,6 +6,7 @@ namespace tl::render::ext {
 
 // Each defined in the file of its name.
 extern const ExtensionRow table;
+extern const ExtensionRow maths;
 extern const ExtensionRow strikethrough;
 extern const ExtensionRow tasklist;
 extern const ExtensionRow autolink;
@@ -14,8 +15,9 @@ extern const ExtensionRow email_autolink;
 extern const ExtensionRow description_list;
 
 std::span<const ExtensionRow* const> extension_rows() {
-    static constexpr std::array<const ExtensionRow*, 7> kRows{
-        &table, &strikethrough, &tasklist, &autolink, &superscript, &email_autolink, &description_list,
+    static constexpr std::array<const ExtensionRow*, 8> kRows{
+        &table,    &maths,       &strikethrough,  &tasklist,
+        &autolink, &superscript, &email_autolink, &description_list,
     };
     return kRows;
 }

@@ -16,9 +16,9 @@
 namespace {
 
 const std::set<std::string, std::less<>> kTags = {
-    "p",     "h1",    "h2", "h3",     "h4",  "h5",  "h6", "blockquote", "ul",    "ol",      "li",
-    "pre",   "code",  "em", "strong", "del", "sup", "a",  "img",        "hr",    "br",      "table",
-    "thead", "tbody", "tr", "th",     "td",  "dl",  "dt", "dd",         "input", "section", "div"};
+    "p",    "h1", "h2",     "h3",  "h4",  "h5", "h6",    "blockquote", "ul",  "ol",    "li",    "pre",
+    "code", "em", "strong", "del", "sup", "a",  "img",   "hr",         "br",  "table", "thead", "tbody",
+    "tr",   "th", "td",     "dl",  "dt",  "dd", "input", "section",    "div", "span"};
 const std::set<std::string, std::less<>> kAttributes = {
     "href", "src",     "alt",      "title",          "class",          "id", "start", "align",
     "type", "checked", "disabled", "data-footnotes", "data-math-style"};

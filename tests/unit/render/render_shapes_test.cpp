@@ -132,9 +132,11 @@ const ShapeCase kPageShapes[] = {
       "<section class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"fn-note\">",
       "<a href=\"#fnref-note\" class=\"footnote-backref\">\xE2\x86\xA9</a>"},
      {}},
-    {"dollar_math_stays_text",
+    {"formulas_marked_as_typed_prices_text",
      "Cost $5 and $x^2$ and $$\\frac{a}{b}$$ \\(y\\) $a^b$",
-     {"Cost $5 and $x^2$ and $$\\frac{a}{b}$$ (y) $a^b$"},
+     {"Cost $5 and <span class=\"math-inline\">$x^2$</span> and <span "
+      "class=\"math-display\">$$\\frac{a}{b}$$</span> "
+      "(y) <span class=\"math-inline\">$a^b$</span>"},
      {"<sup>"}},
 };
 INSTANTIATE_TEST_SUITE_P(PageShapes, Shapes, testing::ValuesIn(kPageShapes),
