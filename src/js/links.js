@@ -11,6 +11,7 @@ import { revealThrough } from './reveal.js';
 import { scrollToHeading } from './toc.js';
 import { anchorIndex, decoded } from './anchors.js';
 import { focusInDocument } from './doc-focus.js';
+import { sourceText } from './formula-source.js';
 
 const EXTERNAL = /^(?:https?|mailto):/i;
 const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
@@ -41,7 +42,7 @@ function followFragment(href, e) {
     return;
   }
   const headings = Array.from(doc.querySelectorAll('h1, h2, h3, h4, h5, h6'));
-  const i = anchorIndex(href.slice(1), headings.map((h) => h.textContent));
+  const i = anchorIndex(href.slice(1), headings.map(sourceText));
   if (i >= 0) {
     e.preventDefault(); // as a contents click: the address stays as it is
     scrollToHeading(headings[i]);

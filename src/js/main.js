@@ -11,6 +11,7 @@ import { initRecent } from './recent.js';
 import { initWatch } from './watch.js';
 import { initPlacement } from './placement.js';
 import { initReveal } from './reveal.js';
+import { initFormulaCopy } from './formula-source.js';
 import { mark } from './timeline.js';
 import { hasHost } from './host.js';
 import { need } from './libs.js';
@@ -88,6 +89,7 @@ if (!(await librariesPresent())) {
   initWatch();
   initPlacement();
   initReveal();
+  initFormulaCopy();
   mark('controls wired');
   boot();
 }

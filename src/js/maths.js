@@ -1,39 +1,59 @@
-// Formulas: typeset with KaTeX's auto-render, block by block, the typesetter
-// loaded only for a document that may hold a formula.
+// Formulas: typeset with KaTeX, block by block, the typesetter loaded only for
+// a document that holds a formula.
 import { $ } from './state.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 import { need } from './libs.js';
 import { loadMathsFaces } from './fonts.js';
 import { prepareBeforeShowing, showsInParts } from './reveal.js';
+import { FORMULA } from './formula-source.js';
 
-const MATH_OPTIONS = {
-  delimiters: [
-    { left: '$$', right: '$$', display: true },
-    { left: '$', right: '$', display: false },
-    { left: '\\(', right: '\\)', display: false },
-    { left: '\\[', right: '\\]', display: true },
-  ],
-  ignoredTags: ['script', 'noscript', 'style', 'textarea', 'pre', 'code'],
-  ignoredClasses: ['mermaid'],
-  throwOnError: false,
-};
+// Both renderers mark each formula (js/md-maths.js, services/render/ext/maths.cpp),
+// so this typesets exactly those: a dollar sign the renderers left as text,
+// such as a price, stays text.
+const DELIMITERS = [['$$', '$$'], ['$', '$'], ['\\(', '\\)'], ['\\[', '\\]']];
+
+function texOf(source) {
+  for (const [open, close] of DELIMITERS) {
+    if (source.startsWith(open) && source.endsWith(close) && source.length >= open.length + close.length) {
+      return source.slice(open.length, source.length - close.length);
+    }
+  }
+  return source;
+}
+
+// The source stays beside the rendering, hidden: find searches it and a copy
+// gives it back (js/formula-source.js).
+function typesetOne(formula) {
+  if (formula.querySelector(':scope > .math-src')) return; // typeset already
+  const source = formula.textContent;
+  const html = window.katex.renderToString(texOf(source), {
+    displayMode: formula.classList.contains('math-display'),
+    throwOnError: false,
+  });
+  const kept = document.createElement('span');
+  kept.className = 'math-src';
+  kept.setAttribute('aria-hidden', 'true');
+  kept.textContent = source;
+  formula.textContent = '';
+  formula.append(kept);
+  formula.insertAdjacentHTML('beforeend', html);
+}
 
 function typesetIn(el) {
-  try {
-    window.renderMathInElement(el, MATH_OPTIONS);
-  } catch (e) {
-    console.warn('[katex]', e);
+  const formulas = el.matches(FORMULA) ? [el] : el.querySelectorAll(FORMULA);
+  for (const formula of formulas) {
+    try {
+      typesetOne(formula);
+    } catch (e) {
+      console.warn('[katex]', e);
+    }
   }
 }
 
-// Blocks the typesetter would walk: not an ignored element itself, and holding
-// a character every delimiter starts with. Most of a long document holds
-// neither, and testing its text is far cheaper than the typesetter's walk.
+// Blocks the typesetter would walk: those holding a formula the renderers marked.
 function mayHoldMath(el) {
-  if (MATH_OPTIONS.ignoredTags.includes(el.localName)) return false;
-  if (MATH_OPTIONS.ignoredClasses.some((c) => el.classList.contains(c))) return false;
-  const text = el.textContent;
-  return text.includes('$') || text.includes('\\');
+  return el.getElementsByClassName('math-inline').length > 0 || el.getElementsByClassName('math-display').length > 0
+    || el.matches(FORMULA);
 }
 
 let mathJob = 0;

@@ -12,6 +12,7 @@ import { clearFind } from './find.js';
 import { beginBuild, finishBuild, revealTo, readingPlace, holdViewWhile } from './reveal.js';
 import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
+import { mathsInline } from './md-maths.js';
 import { renderMath, warmUpMaths } from './maths.js';
 import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater, drawnBySource } from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
@@ -24,7 +25,7 @@ let md = null;
 async function renderBuiltIn(src) {
   if (!md) {
     if (!(await need('markdownit'))) throw new Error('markdown-it is missing');
-    md = alertBlocks(window.markdownit({ html: false, linkify: true, breaks: false, typographer: false }));
+    md = mathsInline(alertBlocks(window.markdownit({ html: false, linkify: true, breaks: false, typographer: false })));
   }
   return md.render(src);
 }

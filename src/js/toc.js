@@ -5,6 +5,7 @@ import { revealThrough, topInView } from './reveal.js';
 import { afterNextPaint } from './tasks.js';
 import { focusInDocument } from './doc-focus.js';
 import { initColumn, resetColumn, followActive } from './toc-column.js';
+import { FORMULA, sourceText } from './formula-source.js';
 
 const ACTIVE_LINE_PX = 120;
 
@@ -26,8 +27,21 @@ const headingOf = new WeakMap(); // toc link → its heading
 // "h-", the index, "-", then the first 24 code units of the text with every run
 // of white space and slashes turned into one "-"; nothing else is touched.
 function headingId(heading, index) {
-  const slug = heading.textContent.trim().slice(0, 24).replace(/[\s/]+/g, '-');
+  const slug = sourceText(heading).trim().slice(0, 24).replace(/[\s/]+/g, '-');
   return `h-${index}-${slug}`;
+}
+
+// The entry shows the heading as it is drawn: a formula once, as typeset,
+// without the source and the reading aids kept beside it.
+function fillEntry(link, heading) {
+  if (!heading.querySelector(FORMULA)) {
+    link.textContent = heading.textContent.trim();
+    return;
+  }
+  const copy = heading.cloneNode(true);
+  for (const el of copy.querySelectorAll('.math-src, .katex-mathml')) el.remove();
+  for (const el of copy.querySelectorAll('[id]')) el.removeAttribute('id');
+  link.append(...copy.childNodes);
 }
 
 export function buildToc({ opening = false } = {}) {
@@ -52,7 +66,7 @@ export function buildToc({ opening = false } = {}) {
     const href = '#' + heading.id;
     link.setAttribute('href', href);
     link.tabIndex = -1; // the list is one Tab stop (toc-column.js)
-    link.textContent = heading.textContent.trim();
+    fillEntry(link, heading);
     headingOf.set(link, heading);
     const same = entriesByHref.get(href);
     if (same) same.push(link); else entriesByHref.set(href, [link]);

@@ -24,6 +24,7 @@ const HEADINGS = [
   '## Café Über-Straße',
   '## snake_case_name',
   '#### 日本語の見出し',
+  '## Energy $E=mc^2$',
 ];
 
 // href → index into HEADINGS of the heading it lands on, or null: nothing happens.
@@ -42,6 +43,7 @@ const CASES = [
   ['#caf%C3%A9-%C3%BCber-stra%C3%9Fe', 9],
   ['#snake_case_name', 10],
   ['#日本語の見出し', 11],
+  ['#energy-emc2', 12],          // from the heading's source, as the code hosts compute it
   ['#Usage', null],              // anchors are lower case
   ['#nowhere', null],
   ['#usage-3', null],

@@ -35,7 +35,9 @@
       script.onload = loaded;
       script.onerror = () => failed('markdown-it did not load');
       document.head.append(script);
-    }).then(() => window.markdownit({ html: false, linkify: true }));
+    }).then(() => import('/src/js/md-maths.js'))
+      // The backend marks formulas as the page's own renderer does.
+      .then(({ mathsInline }) => mathsInline(window.markdownit({ html: false, linkify: true })));
     return loadingMd;
   }
 

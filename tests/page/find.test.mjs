@@ -83,7 +83,7 @@ test('hits do not overlap, never span two text nodes, and keep their place when 
   assert.deepEqual(await hits(page), ['stan', 'STAN']);
 });
 
-test('typeset maths and diagram labels are never marked; code text and gutter numbers are', async () => {
+test('formulas are matched by their source, diagram labels never; code text and gutter numbers are', async () => {
   const md = [
     'Energy: $E=mc^2$ and more.',
     '$$\\frac{Alpha}{2}$$',
@@ -93,14 +93,15 @@ test('typeset maths and diagram labels are never marked; code text and gutter nu
   const { page, errors } = await openBrowserDoc(shared.browser, shared.server, md);
   await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
   const outside = () => page.$$eval('#doc mark.find-hit', (marks) => marks.filter((m) => m.closest('.katex, .mermaid')).length);
+  const where = () => page.$$eval('#doc mark.find-hit', (marks) => marks.map((m) => (m.closest('.gutter') ? 'gutter'
+    : m.closest('pre') ? 'code' : m.closest('.math-src') ? 'formula' : 'other')));
   await search(page, 'Alpha');
-  assert.deepEqual(await hits(page), ['Alpha']);
-  assert.ok(await page.$eval('#doc mark.find-hit', (m) => !!m.closest('.codeblock pre')));
+  assert.deepEqual(await hits(page), ['Alpha', 'Alpha']);
+  assert.deepEqual(await where(), ['formula', 'code']);
   await search(page, 'mc');
-  assert.deepEqual(await hits(page), ['mc']);
+  assert.deepEqual(await where(), ['formula', 'code']);
   await search(page, '2');
-  const where = await page.$$eval('#doc mark.find-hit', (marks) => marks.map((m) => (m.closest('.gutter') ? 'gutter' : m.closest('pre') ? 'code' : 'other')));
-  assert.deepEqual(where, ['gutter', 'code', 'code']);
+  assert.deepEqual(await where(), ['formula', 'formula', 'gutter', 'code', 'code']);
   assert.equal(await outside(), 0);
   await search(page, 'Omega');
   assert.equal(await count(page), '0/0');

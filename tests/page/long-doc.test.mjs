@@ -289,7 +289,7 @@ test('formulas of a long document are typeset as their blocks are shown; heading
   await allShown(page);
   const all = await typeset('#doc > p');
   assert.equal(all.filter(Boolean).length, all.length, 'every paragraph has its formula typeset');
-  assert.equal(await page.$$eval('#doc > p', (ps) => ps.filter((p) => p.textContent.includes('$')).length), 0);
+  assert.equal(await page.$$eval('#doc > p', (ps) => ps.filter((p) => p.querySelector('.math-inline:not(:has(> .katex))')).length), 0);
 
   // Print shows every block with its formula, whatever the background work has reached.
   await renderNow(page, md, () => null);

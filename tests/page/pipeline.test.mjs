@@ -160,7 +160,8 @@ test('renderMath leaves .mermaid boxes alone and survives a broken formula', asy
   const view = await page.evaluate(async () => {
     const { renderMath } = await import('/src/js/maths.js');
     const doc = document.querySelector('#doc');
-    doc.innerHTML = '<div class="mermaid">A["$m$"]</div><p>$\\frac{1}$ then $ok$</p>';
+    doc.innerHTML = '<div class="mermaid">A["$m$"]</div>'
+      + '<p><span class="math-inline">$\\frac{1}$</span> then <span class="math-inline">$ok$</span></p>';
     await renderMath(); // the typesetter loads with the first formula
     return { mermaid: doc.querySelector('.mermaid').textContent, ok: doc.querySelectorAll('p .katex').length, error: !!doc.querySelector('p .katex-error') };
   });
