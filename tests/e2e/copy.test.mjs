@@ -130,3 +130,24 @@ test('a relative image beside the document is shown', async (t) => {
   }), { what: 'the image to load' });
   assert.deepEqual(img, { src: 'data:image/png;base64,', w: 4, shown: true });
 });
+
+test('Ctrl+C on a selection with formulas puts each formula on the clipboard as typed', async (t) => {
+  const md = '# Maths\n\nBefore $\\frac{x}{y}$ and $a_{50}^2+b$ after.\n\n$$\n\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}\n$$\n\nEnd.\n';
+  const d = await desktop(t, { files: { 'm.md': md } });
+  const drv = await d.driver([d.path('m.md')], { env: PAGE_ENV });
+  const id = await d.waitForTitle('m.md' + TITLE_SUFFIX);
+  await waitFor(() => drv.eval(() => document.querySelectorAll('#doc .katex').length === 3), { what: 'the formulas typeset' });
+  await d.x('xdotool', ['windowactivate', '--sync', id], { allowFail: true });
+  await click(d, drv, id, '#doc h1');
+  await drv.eval(() => {
+    const ps = document.querySelectorAll('#doc p');
+    const last = ps[ps.length - 1].firstChild;
+    const range = document.createRange();
+    range.setStart(ps[0].firstChild, 0);
+    range.setEnd(last, last.data.length);
+    window.getSelection().removeAllRanges();
+    window.getSelection().addRange(range);
+  });
+  await d.x('xdotool', ['key', '--clearmodifiers', 'ctrl+c']);
+  await waitClipboard(d, 'Before $\\frac{x}{y}$ and $a_{50}^2+b$ after.\n\n$$\n\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}\n$$\n\nEnd.');
+});
