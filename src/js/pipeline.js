@@ -13,6 +13,7 @@ import { beginBuild, finishBuild, revealTo, readingPlace, holdViewWhile } from '
 import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
 import { mathsInline } from './md-maths.js';
+import { markDirections } from './directions.js';
 import { renderMath, warmUpMaths } from './maths.js';
 import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater, drawnBySource } from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
@@ -164,7 +165,11 @@ const STEPS = [
   ['setHtml', (build) => { build.next.innerHTML = build.html; }],
   ['', handBackIfLong],
   ['', (build) => build.libraries.code],
-  ['enhanceCode', (build) => { enhanceCode(build.next, { opening: build.fromTop }); paintAlerts(build.next); }],
+  ['enhanceCode', (build) => {
+    enhanceCode(build.next, { opening: build.fromTop });
+    paintAlerts(build.next);
+    markDirections(build.next, build.src);
+  }],
   ['renderMath', (build) => renderMath(build.next)],
   ['renderMermaid', (build) => {
     build.later = diagramsPastFirstBlocks(build.next);
@@ -197,6 +202,7 @@ export async function render({ fromTop = false, head = null, afterHead = false }
   let lapAt = start;
   const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; mark(step); };
   const build = {
+    src,
     html: src ? toHtml(src) : '',
     libraries: loadLibraries(src),
     current: () => isNewestRender(id),
