@@ -28,9 +28,24 @@ export function onOpened(fn) {
   openedHooks.push(fn);
 }
 
-// Files come as UTF-8 or, from older Chinese editors, as GBK/GB18030; decoding never fails.
+// A UTF-16 byte-order mark, little or big end first, means UTF-16.
+function utf16Of(bytes) {
+  if (bytes.length < 2) return null;
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return 'utf-16le';
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return 'utf-16be';
+  return null;
+}
+
+// Files come as UTF-8, as UTF-16 with its byte-order mark or, from older
+// Chinese editors, as GBK/GB18030; decoding never fails.
 export function decode(buffer) {
   let text;
+  const bytes = buffer instanceof Uint8Array ? buffer : new Uint8Array(buffer);
+  const utf16 = utf16Of(bytes);
+  if (utf16) {
+    text = new TextDecoder(utf16).decode(bytes);
+    return text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+  }
   try {
     text = new TextDecoder('utf-8', { fatal: true }).decode(buffer);
   } catch {

@@ -15,7 +15,7 @@ const booted = (page) => waitInPage(page, () => document.querySelectorAll('#lang
 // Collects console messages of the given type that start with a tag like "[katex]".
 const consoleOf = (messages) => (page) => { page.on('console', (m) => messages.push({ type: m.type(), text: m.text() })); };
 
-test('decode: UTF-8 with and without a BOM, GB18030, and bytes that are neither', async () => {
+test('decode: UTF-8 with and without a BOM, UTF-16 by its BOM, GB18030, and bytes that are neither', async () => {
   const { page } = await open();
   await booted(page);
   const cases = [
@@ -24,13 +24,18 @@ test('decode: UTF-8 with and without a BOM, GB18030, and bytes that are neither'
     { bytes: [...Buffer.from('plain ✓')], want: 'plain ✓' },
     { bytes: [0xef, 0xbb, 0xbf], want: '' },
     { bytes: [0x61, 0xff, 0x62], want: 'a\ufffdb' },
+    { bytes: fixture('utf16le-bom.md'), want: '# UTF-16 标题\n\nÑandú 😀 after the mark\n' },
+    { bytes: fixture('utf16be-bom.md'), want: '# UTF-16 标题\n\nÑandú 😀 after the mark\n' },
+    { bytes: [0xff, 0xfe], want: '' },
+    // Without a mark, UTF-16 text goes by the usual rule: here valid UTF-8.
+    { bytes: [0x23, 0x00, 0x20, 0x00], want: '#\u0000 \u0000' },
   ];
   const got = await page.evaluate((list) => import('/src/js/opening.js')
     .then(({ decode }) => list.map((c) => decode(Uint8Array.from(c.bytes)))), cases);
   assert.deepEqual(got, cases.map((c) => c.want));
 });
 
-for (const [name, heading] of [['gb18030.md', '中文标题'], ['utf8-bom.md', '标题']]) {
+for (const [name, heading] of [['gb18030.md', '中文标题'], ['utf8-bom.md', '标题'], ['utf16le-bom.md', 'UTF-16 标题'], ['utf16be-bom.md', 'UTF-16 标题']]) {
   test(`the fixture ${name} opens as clean text`, async () => {
     const { page } = await openHostDoc(shared.browser, shared.server, { bytes: fixture(name) });
     assert.equal(await page.textContent('#doc h1'), heading);
