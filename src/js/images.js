@@ -1,9 +1,10 @@
 // Relative images: the page is not served from the document's folder, so each
 // one is read through the host and inlined as a data URL.
 import { state, $ } from './state.js';
-import { t } from './i18n.js';
+import { t, onLangChange } from './i18n.js';
 import { hasHost, readAsset } from './host.js';
 import { inFolder } from './paths.js';
+import { describeError } from './errors.js';
 
 const LEFT_TO_WEBVIEW = /^(?:https?|data|blob|file):/i;
 
@@ -25,14 +26,56 @@ async function inlineOne(img) {
   try { rel = decodeURIComponent(src); } catch { rel = src; }
   rel = rel.replace(/^\.\//, '');
   const path = inFolder(state.baseDir, rel);
+  let base64;
   try {
-    const base64 = await readAsset(path);
-    img.src = `data:${mimeOf(path)};base64,${base64}`;
-  } catch {
-    img.alt = (img.getAttribute('alt') || '') + ' ' + t('imgMissing', { x: rel });
-    img.style.display = 'none';
+    base64 = await readAsset(path);
+  } catch (e) {
+    showFailed(img, () => describeError(e, path));
+    return;
   }
+  const type = mimeOf(path);
+  if (type === 'application/octet-stream') {
+    showFailed(img, () => t('errImageType', { x: path }));
+    return;
+  }
+  // Bytes the engine cannot draw as their type: a damaged file, or not an image.
+  img.addEventListener('error', () => showFailed(img, () => t('errImageType', { x: path })), { once: true });
+  img.src = `data:${type};base64,${base64}`;
 }
+
+// An image that cannot be shown leaves a visible note in its place: its alt
+// text, and why, in the reader's language. The image itself stays, hidden,
+// with the reason added to its alt text. reason() gives the text in the
+// current language.
+const notes = new WeakMap(); // note → { img, alt, reason }
+
+function paintNote(note) {
+  const { img, alt, reason } = notes.get(note);
+  const why = reason();
+  img.alt = alt ? `${alt} (${why})` : why;
+  note.setAttribute('aria-label', img.alt);
+  note.firstChild.textContent = alt || t('imgNoAlt');
+  note.lastChild.textContent = why;
+}
+
+function showFailed(img, reason) {
+  img.style.display = 'none';
+  const note = document.createElement('span');
+  note.className = 'img-failed';
+  note.setAttribute('role', 'img');
+  const name = document.createElement('span');
+  name.className = 'img-failed-alt';
+  const why = document.createElement('span');
+  why.className = 'img-failed-why';
+  note.append(name, why);
+  notes.set(note, { img, alt: img.getAttribute('alt') || '', reason });
+  paintNote(note);
+  img.after(note);
+}
+
+onLangChange(() => {
+  for (const note of document.querySelectorAll('#doc .img-failed')) if (notes.has(note)) paintNote(note);
+});
 
 // Resolves once every image of root has been handled; one failing image never
 // fails the step.

@@ -50,8 +50,8 @@ test('relative images are read beside the document and inlined; others are left 
   assert.deepEqual(await images(page), [
     { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'han', display: '' },
     { src: `data:image/jpeg;base64,${PIXEL_B64}`, alt: 'dot', display: '' },
-    { src: 'a.png?v=2', alt: 'query [图片未找到: a.png?v=2]', display: 'none' },
-    { src: 'missing.gif', alt: ' [图片未找到: missing.gif]', display: 'none' },
+    { src: 'a.png?v=2', alt: 'query (找不到文件：/docs/a.png?v=2)', display: 'none' },
+    { src: 'missing.gif', alt: '找不到文件：/docs/missing.gif', display: 'none' },
     { src: `data:image/png;base64,${PIXEL_B64}`, alt: 'bad', display: '' },
     { src: 'http://127.0.0.1:9/x.png', alt: 'web', display: '' },
     { src: 'HTTPS://127.0.0.1:9/y.png', alt: 'upper', display: '' },
@@ -133,4 +133,63 @@ test('the viewer in front of everything covers the whole window', async () => {
     return { x: r.x, y: r.y, w: r.width, h: r.height, z: getComputedStyle(document.querySelector('#imgview')).zIndex };
   });
   assert.deepEqual(box, { x: 0, y: 0, w: 1100, h: 820, z: '70' });
+});
+
+// Answers read_asset per path from the page, as the backend would for files
+// the fake host cannot stage: too large, locked, not an image.
+const ASSET_ANSWERS = {
+  '/docs/missing.png': { reject: '/docs/missing.png: No such file or directory (os error 2)' },
+  '/docs/big.png': { reject: '图片超过 32MB' },
+  '/docs/locked.png': { reject: 'Permission denied (os error 13)' },
+  '/docs/notes.txt': { resolve: Buffer.from('plain text').toString('base64') },
+  '/docs/broken.png': { resolve: Buffer.from('not a picture at all').toString('base64') },
+  '/docs/ok.png': { resolve: PIXEL_B64 },
+};
+
+async function renderWithAssets(page, md) {
+  await page.evaluate(async ({ text, answers }) => {
+    const host = window.__HOST__;
+    const invoke = host.invoke.bind(host);
+    host.invoke = (cmd, args) => {
+      const a = cmd === 'read_asset' && answers[args.path];
+      if (!a) return invoke(cmd, args);
+      return 'reject' in a ? Promise.reject(a.reject) : Promise.resolve(a.resolve);
+    };
+    const [{ state }, { render }] = await Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')]);
+    state.src = text;
+    await render();
+  }, { text: md, answers: ASSET_ANSWERS });
+}
+
+const placeholders = (page) => page.$$eval('#doc .img-failed', (notes) => notes.map((n) => ({
+  alt: n.querySelector('.img-failed-alt').textContent,
+  why: n.querySelector('.img-failed-why').textContent,
+  visible: n.getBoundingClientRect().height > 0,
+  hiddenImage: n.previousElementSibling.localName === 'img' && n.previousElementSibling.style.display === 'none',
+})));
+
+test('an image that cannot be shown leaves a visible note with its alt text and the true reason', async () => {
+  const md = ['![gone](missing.png)', '![huge](big.png)', '![secret](locked.png)', '![text](notes.txt)',
+    '![damaged](broken.png)', '![](missing.png)', '![fine](ok.png)'].join('\n\n');
+  const cases = {
+    'zh-CN': [
+      ['gone', '找不到文件：/docs/missing.png'], ['huge', '图片超过 32MB：/docs/big.png'],
+      ['secret', '没有权限读取：/docs/locked.png'], ['text', '不是能显示的图片类型：/docs/notes.txt'],
+      ['damaged', '不是能显示的图片类型：/docs/broken.png'], ['图片', '找不到文件：/docs/missing.png'],
+    ],
+    en: [
+      ['gone', 'File not found: /docs/missing.png'], ['huge', 'Image over 32 MB, not loaded: /docs/big.png'],
+      ['secret', 'Permission denied: /docs/locked.png'], ['text', 'Not an image type that can be shown: /docs/notes.txt'],
+      ['damaged', 'Not an image type that can be shown: /docs/broken.png'], ['Image', 'File not found: /docs/missing.png'],
+    ],
+  };
+  for (const [lang, want] of Object.entries(cases)) {
+    const { page } = await openHostDoc(shared.browser, shared.server, '# start\n', { storage: { 'tl-lang': lang } });
+    await renderWithAssets(page, md);
+    await waitInPage(page, (n) => document.querySelectorAll('#doc .img-failed').length === n, want.length);
+    const got = await placeholders(page);
+    assert.deepEqual(got.map((p) => [p.alt, p.why]), want, lang);
+    assert.ok(got.every((p) => p.visible && p.hiddenImage), lang);
+    assert.equal(await page.$eval('#doc img[alt="fine"]', (i) => i.style.display), '');
+  }
 });
