@@ -44,31 +44,68 @@ void Routing::bring_main_forward() {
     (void)main->set_focus();
 }
 
+std::optional<host::Point> Routing::cascade_position(std::uint64_t n) {
+    auto main = host_.window(kMainLabel);
+    if (!main) return std::nullopt;
+    auto corner = main->outer_position();
+    if (!corner) return std::nullopt;
+    const std::int32_t k = cascade_offset(n);
+    return host::Point{corner->x + k, corner->y + k};
+}
+
+host::WindowPtr Routing::take_spare() {
+    if (spare_.empty()) return nullptr;
+    auto window = host_.window(spare_);
+    spare_.clear();
+    return window;
+}
+
 void Routing::open_document_window(const std::string& path) {
+    host::WindowPtr window = take_spare();
+    std::string label;
+    if (window) {
+        // Its number was taken when it was made.
+        label = window->label();
+        records_.pending.store(label, path);
+        const std::uint64_t n = std::stoull(label.substr(label.find('-') + 1));
+        (void)window->put_to_use(cascade_position(n));
+    } else {
+        const std::uint64_t n = records_.next_document.fetch_add(1);
+        label = "doc-" + std::to_string(n);
+        records_.pending.store(label, path);
+
+        host::WindowConfig config = document_window_config(label);
+        config.position = cascade_position(n);
+        auto created = host_.create_window(config);
+        if (!created) {
+            log_ << "[new_window] " << label << ": " << created.error() << '\n';
+            log_ << "[new_window] " << created.error() << '\n';
+            log_.flush();
+            return;
+        }
+        window = created.value();
+    }
+    if (on_window_created_) on_window_created_(window);
+    // The fallback for a page that never reveals its window.
+    host_.post_delayed(kDelayedShow, [this, label] {
+        if (auto w = host_.window(label); w && !w->shown()) (void)w->show();
+    });
+    host_.post_delayed(kSpareAfter, [this] { prepare_spare(); });
+}
+
+void Routing::prepare_spare() {
+    if (!spare_.empty() && host_.window(spare_)) return;
     const std::uint64_t n = records_.next_document.fetch_add(1);
     const std::string label = "doc-" + std::to_string(n);
-    records_.pending.store(label, path);
-
     host::WindowConfig config = document_window_config(label);
-    if (auto main = host_.window(kMainLabel)) {
-        if (auto corner = main->outer_position()) {
-            const std::int32_t k = cascade_offset(n);
-            config.position = host::Point{corner->x + k, corner->y + k};
-        }
-    }
-
+    config.standby = true;
     auto created = host_.create_window(config);
     if (!created) {
         log_ << "[new_window] " << label << ": " << created.error() << '\n';
-        log_ << "[new_window] " << created.error() << '\n';
         log_.flush();
         return;
     }
-    if (on_window_created_) on_window_created_(created.value());
-    // The fallback for a page that never reveals its window.
-    host_.post_delayed(kDelayedShow, [this, label] {
-        if (auto window = host_.window(label); window && !window->shown()) (void)window->show();
-    });
+    spare_ = label;
 }
 
 }  // namespace tl::app

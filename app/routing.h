@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 namespace tl::app {
 
 inline constexpr std::chrono::milliseconds kDelayedShow{1500};
+// How long after a document window opens the next one is made ready: after
+// the new window's first screen, which the spare's web process would slow.
+inline constexpr std::chrono::milliseconds kSpareAfter{3000};
 inline constexpr std::int32_t kCascadeStep = 26;
 inline constexpr std::uint64_t kCascadeCycle = 5;
 
@@ -39,14 +43,25 @@ public:
     // Restores, shows and focuses "main", ignoring failures.
     void bring_main_forward();
 
-    // Creates doc-N for path and starts its delayed show (without focus).
+    // Opens path in doc-N, the window kept ready if there is one, else a new
+    // one; starts its delayed show (without focus) and, a little later, makes
+    // the next window ready.
     void open_document_window(const std::string& path);
 
+    // Makes doc-N ahead of need, in standby: the next later launch finds its
+    // page loaded instead of waiting for a web process and the page to start.
+    // One at a time; nothing when one is ready already.
+    void prepare_spare();
+
 private:
+    host::WindowPtr take_spare();
+    std::optional<host::Point> cascade_position(std::uint64_t n);
+
     host::Host& host_;
     Records& records_;
     std::function<void(host::WindowPtr)> on_window_created_;
     std::ostream& log_;
+    std::string spare_;  // the label of the window in standby, if any
 };
 
 }  // namespace tl::app

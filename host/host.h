@@ -78,6 +78,11 @@ public:
     virtual Status unminimize() = 0;
     virtual Status set_size_state(SizeState state) = 0;
     virtual Status set_title(const std::string& title) = 0;
+    // A window made in standby (WindowConfig::standby) is put to use: placed
+    // at position as WindowConfig::position would have placed it, shown in
+    // the theme's background of now, and its page, held until this, asks for
+    // its document. Does nothing to any other window.
+    virtual Status put_to_use(std::optional<Point> position) = 0;
 
     // Delivers a named event with a JSON payload to this window's page only.
     virtual Status emit(const std::string& event, const std::string& payload_json) = 0;
@@ -100,6 +105,10 @@ struct WindowConfig {
     bool focus_on_show = true;
     std::optional<std::uint32_t> background_rgba;       // 0xRRGGBBAA
     std::optional<std::uint32_t> dark_background_rgba;  // instead, when the window opens in the dark theme
+    // Made ahead of need: hidden, its page loads and then waits, before it
+    // asks for a document, until put_to_use(). Not counted among the
+    // program's windows until then, so it keeps no program running alone.
+    bool standby = false;
 };
 
 class Host {

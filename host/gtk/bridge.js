@@ -63,6 +63,8 @@
       setFocus: () => op('set_focus'),
       setTitle: (title) => op('set_title', { title }),
       setTheme: (theme) => op('set_theme', { theme }),
+      // Resolves (true) once a window made ahead of need is put to use; at once (false) for any other.
+      untilInUse: () => op('until_in_use'),
     }),
     dialog: Object.freeze({ open: (options) => op('open_dialog', { options: options === undefined ? null : options }) }),
     listen,

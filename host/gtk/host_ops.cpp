@@ -44,6 +44,10 @@ void op_set_theme(GtkHostWindow& w, const json& args, Reply reply) {
     answer(reply, w.set_theme(it->get<std::string>()));
 }
 
+void op_until_in_use(GtkHostWindow& w, const json&, Reply reply) {
+    w.until_in_use(std::move(reply));
+}
+
 void op_open_dialog(GtkHostWindow& w, const json&, Reply reply) {
     open_markdown_dialog(w, std::move(reply));
 }
@@ -51,7 +55,7 @@ void op_open_dialog(GtkHostWindow& w, const json&, Reply reply) {
 const std::map<std::string_view, Op>& ops() {
     static const std::map<std::string_view, Op> table{
         {"show", op_show},           {"set_focus", op_set_focus},     {"set_title", op_set_title},
-        {"set_theme", op_set_theme}, {"open_dialog", op_open_dialog},
+        {"set_theme", op_set_theme}, {"open_dialog", op_open_dialog}, {"until_in_use", op_until_in_use},
     };
     return table;
 }

@@ -38,12 +38,27 @@ constexpr const char* kCannotKeepAbove =
 }  // namespace
 
 GtkHostWindow::GtkHostWindow(GtkHost& host, const WindowConfig& config)
-    : host_(host), label_(config.label), key_(random_token()) {
+    : host_(host),
+      label_(config.label),
+      key_(random_token()),
+      standby_(config.standby),
+      light_fill_(config.background_rgba),
+      dark_fill_(config.dark_background_rgba) {
     build_view();
     build_window(config);
-    const bool dark = config.dark_background_rgba && host_.opens_dark();
-    if (dark) compat::set_theme_variant(window_, "dark");
-    if (auto background = dark ? config.dark_background_rgba : config.background_rgba) {
+    fill_background();
+    if (tracing()) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    webkit_web_view_load_uri(view_, tracing() ? kTimelinePageUrl : kPageUrl);
+    trace("page requested");
+    if (config.visible && !standby_) gtk_widget_show(window_);
+}
+
+// What the window shows before its page draws: the background of the theme
+// the page showed last.
+void GtkHostWindow::fill_background() {
+    const bool dark = dark_fill_ && host_.opens_dark();
+    if (dark_fill_) compat::set_theme_variant(window_, dark ? "dark" : nullptr);
+    if (auto background = dark ? dark_fill_ : light_fill_) {
         const std::uint32_t c = *background;
         GdkRGBA rgba{((c >> 24) & 0xff) / 255.0, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
                      (c & 0xff) / 255.0};
@@ -51,10 +66,6 @@ GtkHostWindow::GtkHostWindow(GtkHost& host, const WindowConfig& config)
         compat::set_window_background(window_, rgba);
         compat::set_toplevel_fill(window_, rgba);
     }
-    if (tracing()) g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-    webkit_web_view_load_uri(view_, tracing() ? kTimelinePageUrl : kPageUrl);
-    trace("page requested");
-    if (config.visible) gtk_widget_show(window_);
 }
 
 GtkHostWindow::~GtkHostWindow() {
@@ -106,7 +117,9 @@ void GtkHostWindow::build_view() {
 
 void GtkHostWindow::build_window(const WindowConfig& config) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_application(GTK_WINDOW(window_), host_.app());
+    // A window in standby joins the application when it is put to use: until
+    // then the program ends with its last window in use.
+    if (!standby_) gtk_window_set_application(GTK_WINDOW(window_), host_.app());
     gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
     gtk_window_set_focus_on_map(GTK_WINDOW(window_), config.focus_on_show ? TRUE : FALSE);
     gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(config.inner_logical.width),
@@ -123,8 +136,10 @@ void GtkHostWindow::build_window(const WindowConfig& config) {
     } else if (config.centered) {
         gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
     }
-    if (auto stored = host_.stored_state(label_))
+    if (auto stored = host_.stored_state(label_)) {
         geometry_.restore(GTK_WINDOW(window_), *stored, config.centered);
+        restored_ = true;
+    }
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
@@ -280,6 +295,30 @@ Status GtkHostWindow::set_title(const std::string& title) {
     return Status::ok();
 }
 
+Status GtkHostWindow::put_to_use(std::optional<Point> position) {
+    if (auto st = check_open(); !st) return st;
+    if (!standby_) return Status::ok();
+    standby_ = false;
+    if (position && !restored_) {
+        const int s = default_scale();
+        gtk_window_move(GTK_WINDOW(window_), to_logical(position->x, s), to_logical(position->y, s));
+    }
+    trace(("put to use " + label_).c_str());
+    gtk_window_set_application(GTK_WINDOW(window_), host_.app());
+    fill_background();  // the theme may have changed since it was made
+    gtk_widget_show(window_);
+    std::vector<Reply> held = std::move(held_);
+    held_.clear();
+    for (Reply& reply : held) reply.json("true");
+    return Status::ok();
+}
+
+void GtkHostWindow::until_in_use(Reply reply) {
+    if (closed_) return reply.error("the window is closed");
+    if (!standby_) return reply.json("false");
+    held_.push_back(std::move(reply));
+}
+
 Status GtkHostWindow::set_theme(const std::optional<std::string>& theme) {
     if (auto st = check_open(); !st) return st;
     if (theme && *theme != "dark" && *theme != "light")
@@ -308,6 +347,7 @@ void GtkHostWindow::detach() {
     listener_ = nullptr;
     placing_.cancel();
     cancel_drag_drop(drop_);
+    held_.clear();  // each answers the page with an error
     if (view_) g_signal_handlers_disconnect_by_data(view_, this);
     if (content_) g_signal_handlers_disconnect_by_data(content_, this);
     if (window_) g_signal_handlers_disconnect_by_data(window_, this);

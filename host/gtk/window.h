@@ -12,6 +12,7 @@
 #include "host/gtk/dragdrop.h"
 #include "host/gtk/frame.h"
 #include "host/gtk/geometry_memory.h"
+#include "host/gtk/reply.h"
 #include "host/host.h"
 #include "host/window_state.h"
 
@@ -44,11 +45,16 @@ public:
     Result<SizeState> size_state() const override;
     Status set_size_state(SizeState state) override;
     Status set_title(const std::string& title) override;
+    Status put_to_use(std::optional<Point> position) override;
     Status emit(const std::string& event, const std::string& payload_json) override;
     void on_moved_or_resized(std::function<void()> listener) override { listener_ = std::move(listener); }
 
     // "dark", "light", or none to follow the system again.
     Status set_theme(const std::optional<std::string>& theme);
+
+    // The page asks this before it asks for its document: answered at once,
+    // false, unless the window is in standby; then true once it is put to use.
+    void until_in_use(Reply reply);
 
     // For the bridge and the page's host operations.
     bool closed() const { return closed_; }
@@ -68,6 +74,7 @@ public:
 private:
     void build_view();
     void build_window(const WindowConfig& config);
+    void fill_background();
     Status check_open() const;
     int scale() const;
 
@@ -88,6 +95,11 @@ private:
     WebKitUserContentManager* content_ = nullptr;
     bool closed_ = false;
     bool shown_ = false;  // show() was asked for
+    bool standby_ = false;
+    bool restored_ = false;    // placed by the window-state store
+    std::vector<Reply> held_;  // the page's until_in_use, while in standby
+    std::optional<std::uint32_t> light_fill_;
+    std::optional<std::uint32_t> dark_fill_;
     std::function<void()> listener_;
     DropTracking drop_;
 

@@ -12,6 +12,7 @@ import { applyWrap } from './code.js';
 import { openFind } from './find.js';
 import { drawAllWaiting } from './diagrams.js';
 import { mark, reportTimeline } from './timeline.js';
+import { untilInUse } from './standby.js';
 
 const ZOOM_MIN = 12;
 const ZOOM_MAX = 24;
@@ -178,6 +179,7 @@ export function askStartupPath() {
   if (!hasHost || startupPath) return;
   subscribeOpenFile();
   startupPath = (async () => {
+    await untilInUse();
     const waiting = await takeOpenPath();
     mark('open path taken');
     // A command line whose document cannot be opened still names it, so that

@@ -4,6 +4,9 @@
 //   stamps:  { path: number|null }           file_stamp overrides
 //   answers: { cmd: value }                  fixed answers; { cmd: {reject: "text"} } rejects
 //   render:  "markdown-it" (default) renders render_md with the page's markdown-it
+//   standby: true                            a window made ahead of need: window.untilInUse holds
+//                                            until __fakeHost.putToUse() (then answers false, also
+//                                            after a reload, as the host does)
 // Every call is recorded in window.__hostCalls as {cmd, args}.
 // Test side, through window.__fakeHost: change files/stamps/answers while the page runs;
 // hold(cmd) keeps the answers to cmd back until release(cmd), to stage slow answers;
@@ -79,6 +82,15 @@
     window: {
       show: () => op('show'), setFocus: () => op('set_focus'),
       setTitle: (title) => op('set_title', { title }), setTheme: (theme) => op('set_theme', { theme }),
+      ...(cfg.standby ? {
+        untilInUse() {
+          record('host:until_in_use');
+          if (sessionStorage.getItem('fake-host-in-use')) return Promise.resolve(false);
+          return new Promise((resolve) => {
+            state.putToUse = () => { sessionStorage.setItem('fake-host-in-use', '1'); resolve(true); };
+          });
+        },
+      } : {}),
     },
     dialog: {
       open(options) {

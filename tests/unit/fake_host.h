@@ -43,6 +43,7 @@ public:
 
     // What happened to the window.
     bool visible = false;
+    bool in_use = false;  // put_to_use() was called
     bool focused = false;
     bool above = false;
     host::SizeState state = host::SizeState::Normal;
@@ -95,6 +96,12 @@ public:
     }
     Status set_title(const std::string& t) override {
         return change("set_title", [&] { title = t; });
+    }
+    Status put_to_use(std::optional<host::Point> at) override {
+        return change("put_to_use", [&] {
+            in_use = true;
+            if (at) position = *at;
+        });
     }
     Status emit(const std::string& event, const std::string& payload_json) override;
 

@@ -161,6 +161,51 @@ TEST_F(RoutingTest, DelayedShowLeavesAWindowItsPageShowedAlone) {
     EXPECT_EQ(doc->calls, (std::vector<std::string>{"show"}));
 }
 
+// After a document window, the next one is made ahead of need, hidden and in
+// standby, and the next later launch puts it to use instead of making one.
+TEST_F(RoutingTest, TheWindowMadeAheadOfNeedTakesTheNextDocument) {
+    Routing routing = routing_with_watcher();
+    routing.open_document_window(a_md);
+    host.advance(kSpareAfter.count() - 1);
+    ASSERT_EQ(host.created.size(), 1u);
+    host.advance(1);
+    ASSERT_EQ(host.created.size(), 2u);
+    const host::WindowConfig& spare = host.created[1];
+    EXPECT_EQ(spare.label, "doc-2");
+    EXPECT_TRUE(spare.standby);
+    EXPECT_EQ(spare.background_rgba, kLightBackground);
+    EXPECT_EQ(watched, std::vector<std::string>{"doc-1"});
+    host.advance(10000);  // one at a time
+    EXPECT_EQ(host.created.size(), 2u);
+
+    main->position = {300, 200};  // where main is when the document comes counts
+    routing.open_document_window(b_md);
+    auto doc2 = host.fake("doc-2");
+    ASSERT_TRUE(doc2);
+    EXPECT_EQ(host.created.size(), 2u);
+    EXPECT_TRUE(doc2->in_use);
+    EXPECT_EQ(doc2->position, (host::Point{352, 252}));
+    EXPECT_EQ(take("doc-2"), b_md);
+    EXPECT_EQ(watched, (std::vector<std::string>{"doc-1", "doc-2"}));
+
+    host.advance(kSpareAfter.count());
+    ASSERT_EQ(host.created.size(), 3u);
+    EXPECT_EQ(host.created[2].label, "doc-3");
+}
+
+TEST_F(RoutingTest, AWindowMadeAheadOfNeedAndClosedIsNotUsed) {
+    Routing routing = routing_with_watcher();
+    routing.open_document_window(a_md);
+    host.advance(kSpareAfter.count());
+    ASSERT_TRUE(host.fake("doc-2"));
+    host.close("doc-2");
+    routing.open_document_window(b_md);
+    ASSERT_EQ(host.created.size(), 3u);
+    EXPECT_EQ(host.created[2].label, "doc-3");
+    EXPECT_FALSE(host.created[2].standby);
+    EXPECT_EQ(take("doc-3"), b_md);
+}
+
 TEST_F(RoutingTest, DelayedShowOfClosedWindowDoesNothing) {
     Routing routing = routing_with_watcher();
     routing.open_document_window(b_md);
