@@ -31,6 +31,9 @@ import numpy
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 BIN = os.environ.get('TALLOWEN_BIN', os.path.join(ROOT, 'build', 'release', 'app', 'tallowenmd'))
+# With --before BIN, "before" is our reader built from another tree: timed in
+# the same run, never a peer.
+BEFORE = {'bin': None}
 QUIET_S = 3.0
 SCREEN = (1920, 1080)
 
@@ -178,6 +181,8 @@ def pss_mb(root_pid):
 def reader_command(name, doc, session, later=False):
     if name == 'ours':
         return [BIN, doc]
+    if name == 'before':
+        return [BEFORE['bin'], doc]
     if name == 'okular':
         return ['okular', doc]
     if name == 'retext':
@@ -232,9 +237,12 @@ def uniform(a):
     return float(numpy.max(numpy.std(a.reshape(-1, a.shape[-1]), axis=0))) < 1.0
 
 
-def watch(s, wid, area, t0, timeout, shots=None):
+def watch(s, wid, area, t0, timeout, shots=None, empty=None):
     """Screenshots of one window until nothing changed for QUIET_S: when it
-    first showed its settled picture, its last change and that picture."""
+    first showed its settled picture, its last change and that picture.
+    With empty, the reader's picture of an empty file, quiet counts only once
+    the window shows something else: a reader still converting the document
+    behind its empty view is not done."""
     frames = Frames()
     last_change = now()
     # A window that still shows only its background is waiting for its
@@ -249,7 +257,8 @@ def watch(s, wid, area, t0, timeout, shots=None):
         raw, size = s.shot(area)
         t = now() - t0
         frames.add(t, raw, size)
-        if not drawn and frames.changed_at(len(frames.hashes) - 1) and not uniform(frames.small[-1]):
+        if not drawn and frames.changed_at(len(frames.hashes) - 1) and not uniform(frames.small[-1]) \
+                and (empty is None or far_from(frames.small[-1], empty) > RENDERED_MIN):
             drawn, last_change = True, now()
         if frames.changed_at(len(frames.hashes) - 1):
             last_change = now()
@@ -276,7 +285,7 @@ def wait_for_window(s, t0, timeout, other_than=()):
         time.sleep(0.005)
 
 
-def one_start(reader, doc, size_kb, shots_dir=None, timeout=120, warm_doc=None, keys=True):
+def one_start(reader, doc, size_kb, shots_dir=None, timeout=120, warm_doc=None, keys=True, empty=None):
     """One cold start; with warm_doc, then a later launch of the same reader
     on warm_doc while the first still shows its document."""
     s = Session()
@@ -287,24 +296,32 @@ def one_start(reader, doc, size_kb, shots_dir=None, timeout=120, warm_doc=None, 
         t0 = now() if reader != 'chromium' else t0
         wid, area = wait_for_window(s, t0, timeout)
         window_t = now() - t0
-        seen = watch(s, wid, area, t0, timeout, shots_dir and (shots_dir, f'{reader}-{size_kb}k'))
+        seen = watch(s, wid, area, t0, timeout, shots_dir and (shots_dir, f'{reader}-{size_kb}k'), empty)
         pss = pss_mb(proc.pid)
         pagedown = page_down(s, wid, seen['area']) if keys else float('nan')
         out = {'window': window_t, 'stable': seen['stable'], 'settled': seen['settled'], 'pss': pss,
                'pagedown': pagedown, 'final': seen['final']}
         if warm_doc:
-            out.update(later_launch(s, reader, warm_doc, wid, timeout))
+            out.update(later_launch(s, reader, warm_doc, wid, timeout, empty))
+            # The second later launch: ours has made its next window ready by
+            # now (3 s after the first document window) and loaded its page.
+            time.sleep(3)
+            known = tuple(s.clients())
+            second = later_launch(s, reader, warm_doc, known, timeout, empty)
+            out.update({'warm2 stable': second['warm stable'], 'warm2 final': second['warm final']})
         stop_group(proc)
         return out
     finally:
         s.close()
 
 
-def later_launch(s, reader, doc, first_wid, timeout):
+def later_launch(s, reader, doc, known, timeout, empty=None):
     """A second document opened the way a user opens one while the reader
     runs: the same command again. Timed from its exec to the settled picture
     of the window that shows it: a new one, or the first window when the
     reader opens it there (ReText, in a tab)."""
+    known = known if isinstance(known, tuple) else (known,)
+    first_wid = known[0]
     command = reader_command(reader, doc, s, later=True)
     first_area = s.window_area(first_wid)
     before = s.shot(first_area)[0] if first_area else None
@@ -314,7 +331,7 @@ def later_launch(s, reader, doc, first_wid, timeout):
     t0 = now() if reader != 'chromium' else t0
     try:
         while True:
-            shown = s.shown_window(other_than=(first_wid,))
+            shown = s.shown_window(other_than=known)
             if shown:
                 wid, area = shown
                 break
@@ -326,7 +343,7 @@ def later_launch(s, reader, doc, first_wid, timeout):
                 raise RuntimeError('the later launch showed nothing')
             time.sleep(0.005)
         window_t = now() - t0
-        seen = watch(s, wid, area, t0, timeout)
+        seen = watch(s, wid, area, t0, timeout, empty=empty)
         return {'warm window': window_t, 'warm stable': seen['stable'], 'warm final': seen['final']}
     finally:
         stop_group(later)
@@ -363,7 +380,7 @@ def save_png(folder, name, raw, size):
 # ------------------------------------------------------------------ the run
 
 FIGURES = [('window', 's'), ('stable', 's'), ('settled', 's'), ('pss', 'MB'), ('pagedown', 's'),
-           ('warm', 's')]
+           ('warm', 's'), ('warm2', 's')]
 
 # A reader's settled picture shows the document when it differs from the same
 # reader's picture of an empty file in more than this share of its pixels: a
@@ -393,10 +410,11 @@ def judged(reader, kb, run, empty):
     if reader not in empty or not shows_document(run['final'], empty[reader]):
         return None
     figures = {k: run.get(k, float('nan')) for k, _ in FIGURES}
-    figures['warm'] = run.get('warm stable', float('nan'))
-    if 'warm final' in run and not shows_document(run['warm final'], empty[reader]):
-        print(f'  {reader} {kb} KB: the later launch did not draw its document', file=sys.stderr)
-        figures['warm'] = float('nan')
+    for name in ('warm', 'warm2'):
+        figures[name] = run.get(f'{name} stable', float('nan'))
+        if f'{name} final' in run and not shows_document(run[f'{name} final'], empty[reader]):
+            print(f'  {reader} {kb} KB: a later launch ({name}) did not draw its document', file=sys.stderr)
+            figures[name] = float('nan')
     return figures
 
 
@@ -407,9 +425,13 @@ def main():
     ap.add_argument('--readers', default='ours,okular,retext,chromium')
     ap.add_argument('--warm-up-to', type=int, default=1024,
                     help='time a later launch for documents up to this size (KB)')
+    ap.add_argument('--before', help='also time this build of our reader, as "before"')
     ap.add_argument('--shots', help='save every changed frame of each first window as PNG here')
     a = ap.parse_args()
     readers = a.readers.split(',')
+    if a.before:
+        BEFORE['bin'] = a.before
+        readers.insert(readers.index('ours') + 1 if 'ours' in readers else 0, 'before')
     docs = tempfile.mkdtemp(prefix='tl-open-docs-')
     try:
         empty = empty_pictures(readers, docs)
@@ -426,7 +448,7 @@ def main():
                 for n in range(a.runs):
                     shots = os.path.join(a.shots, f'run{n}') if a.shots else None
                     try:
-                        run = one_start(r, doc, kb, shots, warm_doc=second)
+                        run = one_start(r, doc, kb, shots, warm_doc=second, empty=empty.get(r))
                     except Exception as e:  # a reader that cannot open it is reported, not fatal
                         print(f'  {r} {kb} KB run {n}: {e}', file=sys.stderr)
                         if n == 0:  # the same again would only wait as long again
@@ -435,12 +457,15 @@ def main():
                     figures = judged(r, kb, run, empty)
                     if figures is None:
                         print(f'  {r} {kb} KB run {n}: its picture is not the document; not counted', file=sys.stderr)
+                        if n == 0:
+                            break
                         continue
                     runs.append(figures)
                 if runs:
                     results[r] = {k: median_of(run[k] for run in runs) for k, _ in FIGURES}
                     print(f'  {r} {kb} KB: ' + ', '.join(f'{run["stable"]:.2f}' for run in runs) + ' s stable; '
-                          + ', '.join(f'{run["warm"]:.2f}' for run in runs) + ' s later launch', file=sys.stderr)
+                          + ', '.join(f'{run["warm"]:.2f}/{run["warm2"]:.2f}' for run in runs) + ' s later launches',
+                          file=sys.stderr)
                 else:
                     print(f'  {r} {kb} KB: no run showed the document; left out', file=sys.stderr)
             report(kb, results)
@@ -455,7 +480,7 @@ def median_of(values):
 
 def report(kb, results):
     # Only readers that showed the document are here (see judged()).
-    peers = {r: v for r, v in results.items() if r != 'ours'}
+    peers = {r: v for r, v in results.items() if r not in ('ours', 'before')}
     print(f'\n{kb} KB document (medians; ratios to the best peer that showed the document)')
     print(f'{"reader":10}' + ''.join(f'{name + " (" + unit + ")":>18}' for name, unit in FIGURES))
     for r, v in results.items():

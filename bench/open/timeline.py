@@ -4,11 +4,12 @@ of our reader with its start-up milestones switched on (TALLOWEN_TRACE for the
 host, the page's console for the page), the web and network processes seen
 appearing, and the window seen mapped; printed in order, in ms from the exec.
 
-  bench/open/timeline.py [KILOBYTES=20] [RUNS=1] [--later]
+  bench/open/timeline.py [KILOBYTES=20] [RUNS=1] [--later[=N]]
 
 With more than one run it prints each event's median instead. With --later it
 times a later launch instead: a second document handed to the running program
-while it shows the first, from that launch's exec.
+while it shows the first, from that launch's exec; with --later=N the Nth such
+launch, each before it given 5 s.
 """
 import json
 import os
@@ -55,9 +56,10 @@ def wait_for_timelines(out, count, deadline):
     return timelines[count - 1] if len(timelines) >= count else None
 
 
-def one(doc, later_doc=None):
-    """Events of one cold start, or with later_doc, of the later launch that
-    opens later_doc while the first start shows doc; in ms from that exec."""
+def one(doc, later_doc=None, nth=1):
+    """Events of one cold start, or with later_doc, of the nth later launch
+    that opens later_doc while the first start shows doc; in ms from that
+    exec. Each launch before the nth is given 5 s to settle."""
     s = Session()
     try:
         env = dict(s.env, TALLOWEN_TRACE='1', TALLOWEN_DEVTOOLS='1')
@@ -76,7 +78,10 @@ def one(doc, later_doc=None):
         page = wait_for_timelines(out, 1, deadline)
         if later_doc:
             time.sleep(1)  # the first page's own work after its first screen
-            first_wid = s.shown_window()[0]
+            for _ in range(nth - 1):
+                subprocess.run([BIN, later_doc], env=env, stdout=out, stderr=subprocess.STDOUT)
+                time.sleep(5)
+            known = tuple(s.clients())
             before = len(output_lines(out))
             seen_before = set(helpers)
             events = {}
@@ -85,10 +90,10 @@ def one(doc, later_doc=None):
                                      start_new_session=True)
             ended = threading.Thread(target=lambda: (later.wait(), events.update({'later launch ended': time.time() * 1000})))
             ended.start()
-            while s.shown_window(other_than=(first_wid,)) is None and time.time() < deadline:
+            while s.shown_window(other_than=known) is None and time.time() < deadline:
                 time.sleep(0.003)
             events['new window seen mapped (X)'] = time.time() * 1000
-            page = wait_for_timelines(out, 2, deadline)
+            page = wait_for_timelines(out, 1 + nth, deadline)
             ended.join()
             helpers = {pid: v for pid, v in helpers.items() if pid not in seen_before}
             lines = output_lines(out)[before:]
@@ -111,17 +116,18 @@ def one(doc, later_doc=None):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != '--later']
-    later = '--later' in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if not a.startswith('--later')]
+    later = next((a for a in sys.argv[1:] if a.startswith('--later')), None)
+    nth = int(later.split('=')[1]) if later and '=' in later else 1
     kb = int(args[0]) if args else 20
     runs = int(args[1]) if len(args) > 1 else 1
-    what = 'a later launch' if later else 'a cold start'
+    what = f'later launch {nth}' if later else 'a cold start'
     with tempfile.TemporaryDirectory() as d:
         doc = os.path.join(d, f'readme-{kb}k.md')
         subprocess.run(['node', os.path.join(ROOT, 'bench', 'open', 'make-doc.mjs'), doc, str(kb)], check=True)
         second = os.path.join(d, f'second-{kb}k.md')
         shutil.copyfile(doc, second)
-        all_runs = [one(doc, second if later else None) for _ in range(runs)]
+        all_runs = [one(doc, second if later else None, nth) for _ in range(runs)]
         for events in all_runs if runs == 1 else []:
             print(f'\n{kb} KB, {what}, ms from its exec')
             for name, ms in sorted(events.items(), key=lambda kv: kv[1]):
