@@ -44,7 +44,8 @@ test('a document one byte over the limit dropped on the window gets the size mes
   const source = await d.dropFile(drv, main, d.path('over.md'));
   const shown = await waitFor(() => drv.eval(() => document.querySelector('#toast')?.textContent || null),
     { timeout: 60000, what: 'the notice' });
-  assert.ok(shown.includes(TOO_LARGE), shown);
+  // The backend's text stays on the wire; the reader sees it in the interface language, file named.
+  assert.ok(shown.includes('Over 64 MB, not loaded') && shown.includes('over.md'), shown);
   assert.equal(await drv.eval(() => document.querySelector('#doc').children.length), 0);
   await source.wait(10000);
 });
