@@ -51,8 +51,11 @@ function followFragment(href, e) {
   }
 }
 
+// A diagram's links are SVG links, whose address may be in the XLink attribute.
+const XLINK = 'http://www.w3.org/1999/xlink';
+
 export function handleLink(a, e) {
-  const href = a.getAttribute('href');
+  const href = a.getAttribute('href') ?? a.getAttributeNS(XLINK, 'href');
   if (!href) return;
   if (href.startsWith('#')) { followFragment(href, e); return; }
   e.preventDefault();

@@ -1,0 +1,69 @@
+// Diagrams written to harm the reader: one that asks for an endless layout,
+// one that smuggles markup through a formula label, and a diagram's links.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useBrowser, waitInPage } from './harness.mjs';
+import { openHostDoc, rerender, fence } from './doc-helpers.mjs';
+
+const shared = useBrowser();
+
+const drawnOrGivenUp = () => {
+  const box = document.querySelector('#doc .mermaid');
+  return box && (box.querySelector('svg') || box.dataset.processed || box.classList.contains('diagram-too-big'));
+};
+
+test('a gantt chart with a tick every millisecond over three years finishes, and the page stays usable', async () => {
+  const gantt = 'gantt\n  dateFormat x\n  axisFormat %L\n  tickInterval 1millisecond\n  section S\n  T1 :t1, 0, 100000000000';
+  const { page, errors } = await openHostDoc(shared.browser, shared.server, '# g\n\n' + fence('mermaid', gantt) + '\nafter\n');
+  await waitInPage(page, drawnOrGivenUp, undefined, 20000);
+  assert.equal(await page.evaluate(() => 1 + 1), 2);
+  assert.deepEqual(errors, []);
+});
+
+test('markup in a sequence label beside a formula never reaches the page, not even for a moment', async () => {
+  const seq = 'sequenceDiagram\n  Alice->>Bob: $$x$$ <meta http-equiv="refresh" content="0,url=about:blank"><img src=x onerror=alert(1)>';
+  const reader = await openHostDoc(shared.browser, shared.server, '# a\n');
+  const { page, errors } = reader;
+  // The library measured such a label in a hidden element of its own and
+  // removed it again: watch every element that enters the page.
+  await page.evaluate(() => {
+    window.__injected = [];
+    new MutationObserver((records) => {
+      for (const r of records) {
+        for (const n of r.addedNodes) {
+          if (n.nodeType !== 1) continue;
+          if (n.matches('meta, [onerror]') || n.querySelector('meta, [onerror]')) window.__injected.push(n.outerHTML);
+        }
+      }
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+  await rerender(reader, fence('mermaid', seq));
+  await waitInPage(page, drawnOrGivenUp, undefined, 20000);
+  assert.deepEqual(await page.evaluate(() => window.__injected), []);
+  assert.deepEqual(errors, []);
+});
+
+test("a diagram's link is followed by the page's own rule: out through the host, never by the engine", async () => {
+  const graph = 'graph TD\n  A[Site]-->B[Doc]\n  click A href "https://example.com/x"\n  click B href "other.md"';
+  const { page, errors } = await openHostDoc(shared.browser, shared.server, fence('mermaid', graph));
+  await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg a').length === 2, undefined, 20000);
+  await page.evaluate(() => {
+    window.__stayed = true;
+    window.__prevented = [];
+    window.addEventListener('click', (e) => window.__prevented.push(e.defaultPrevented));
+    window.__hostCalls.length = 0;
+  });
+  await page.click('#doc .mermaid svg a >> nth=0');
+  await page.click('#doc .mermaid svg a >> nth=1');
+  const seen = await page.evaluate(() => ({
+    stayed: window.__stayed === true,
+    prevented: window.__prevented,
+    calls: window.__hostCalls.filter((c) => ['open_external', 'read_md'].includes(c.cmd)).map((c) => [c.cmd, c.args]),
+  }));
+  assert.deepEqual(seen, {
+    stayed: true,
+    prevented: [true, true],
+    calls: [['open_external', { url: 'https://example.com/x' }], ['read_md', { path: '/docs/other.md' }]],
+  });
+  assert.deepEqual(errors, []);
+});
