@@ -7,6 +7,7 @@
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/host_ops.h"
+#include "host/gtk/page_policy.h"
 #include "host/gtk/random_token.h"
 #include "host/gtk/reply.h"
 #include "host/gtk/window.h"
@@ -138,7 +139,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         std::string args;
         if (!args_json(message, args)) return reply.error("the arguments are not JSON"), TRUE;
 
-        if (kind == "command")
+        if (kind == "command" && name == "open_external" && !take_user_gesture(window)) {
+            log_line("bridge", "open_external refused: no click or key led to it");
+            reply.error("链接只在点击后打开");
+        } else if (kind == "command")
             answer_command(window, name, std::move(args), true_property(message, "direct"), std::move(reply));
         else if (kind == "op")
             run_host_op(window, name, args, std::move(reply));

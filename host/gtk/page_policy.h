@@ -8,4 +8,9 @@ class GtkHostWindow;
 
 void attach_page_policy(GtkHostWindow& window);
 
+// True once after the user pressed a mouse button or a key in the window's
+// page, shortly before: a link leaves the program only when the user asked
+// for it, not because a document's content did.
+bool take_user_gesture(GtkHostWindow& window);
+
 }  // namespace tl::host::gtk
