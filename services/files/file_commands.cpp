@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "services/commands/system_error.h"
+#include "services/files/asset_memo.h"
+#include "services/files/file_kinds.h"
 #include "services/files/read_whole.h"
 
 namespace tl::files {
@@ -21,6 +23,8 @@ namespace {
 
 constexpr const char* kDocumentTooLarge = "文件超过 64MB，拒绝加载";
 constexpr const char* kImageTooLarge = "图片超过 32MB";
+constexpr const char* kNotAFile = "不是文件：";
+constexpr const char* kNotAnImage = "不是图片：";
 // The system call would stop at the NUL and use a different, shorter path.
 constexpr const char* kNulInPath = "路径中含有 NUL 字符";
 
@@ -55,8 +59,8 @@ std::optional<std::string> document_refusal(const std::string& path, struct stat
     if (const int error = stat_path(path, info); error != 0) {
         return path + ": " + system_error_text(error);
     }
-    if (!S_ISREG(info.st_mode)) {
-        return "不是文件：" + path;
+    if (!S_ISREG(info.st_mode) || is_system_file(path)) {
+        return kNotAFile + path;
     }
     if (static_cast<std::uint64_t>(info.st_size) > kDocumentLimit) {
         return kDocumentTooLarge;
@@ -120,13 +124,23 @@ Answer read_asset(const std::string& path) {
     if (const int error = stat_path(path, info); error != 0) {
         return metadata_failure(path, error);
     }
+    // Only stored images: a device, a pipe or a kernel file would hand the
+    // page what the document has no business showing, or never end.
+    if (!S_ISREG(info.st_mode) || is_system_file(path)) {
+        return Answer::error(kNotAFile + path);
+    }
     if (static_cast<std::uint64_t>(info.st_size) > kImageLimit) {
         return Answer::error(kImageTooLarge);
     }
-    // No file-type check: a folder passes the size check and fails the read.
+    if (std::optional<std::string> kept = remembered_asset(info)) {
+        return Answer::ok_json(std::move(*kept));
+    }
     ReadOutcome read = read_whole(path, static_cast<std::size_t>(info.st_size), kImageLimit);
     if (read.kind != ReadOutcome::Kind::Ok) {
         return read_failure(read, kImageTooLarge);
+    }
+    if (!read.bytes.empty() && !looks_like_image(read.bytes)) {
+        return Answer::error(kNotAnImage + path);
     }
     // Encoded straight into the answer's JSON string: the base64 alphabet
     // needs no escaping, and an image at the limit is 45 MB of text.
@@ -140,6 +154,7 @@ Answer read_asset(const std::string& path) {
     json[0] = '"';
     text[length] = '"';
     json.resize(length + 2);
+    remember_asset(info, json);
     return Answer::ok_json(std::move(json));
 }
 

@@ -10,10 +10,14 @@ const FIXED = [
   ['图片超过 32MB', 'errImageTooLarge'],
   ['路径中含有 NUL 字符', 'errNul'],
   ['链接中含有 NUL 字符', 'errLinkNul'],
+  ['链接中含有空白或控制字符', 'errLinkHidden'],
+  ['链接过长', 'errLinkTooLong'],
   ['找不到当前显示器', 'errNoMonitor'],
 ];
 const PREFIXED = [
   ['不是文件：', 'errNotFile'],
+  ['不是图片：', 'errNotImage'],
+  ['链接缺少主机名：', 'errLinkNoHost'],
   ['不允许的链接协议：', 'errLinkScheme'],
   ['side 只能是 left 或 right：', 'errSide'],
   ['找不到窗口：', 'errNoWindow'],

@@ -77,10 +77,17 @@ TEST_F(ReadMdTest, UnreadableContentGivesTheSystemTextAlone) {
     EXPECT_EQ(error_of(read_md(locked)), "Permission denied (os error 13)");
 }
 
-TEST_F(ReadMdTest, DevicesAndPipesAreNotFiles) {
+TEST_F(ReadMdTest, DevicesPipesAndKernelFilesAreNotFiles) {
     EXPECT_EQ(error_of(read_md("/dev/zero")), "不是文件：/dev/zero");
     ASSERT_EQ(::mkfifo((dir / "pipe.md").c_str(), 0600), 0);
     EXPECT_EQ(error_of(read_md(dir / "pipe.md")), "不是文件：" + (dir / "pipe.md"));
+    // Regular files to the system, and the program's environment inside.
+    std::filesystem::create_symlink("/proc/self/environ", dir / "env.md");
+    for (const std::string& path :
+         {std::string("/proc/self/environ"), std::string(dir / "env.md"), std::string("/proc/self/cmdline"),
+          std::string("/sys/kernel/mm/transparent_hugepage/enabled")}) {
+        EXPECT_EQ(error_of(read_md(path)), "不是文件：" + path);
+    }
 }
 
 }  // namespace

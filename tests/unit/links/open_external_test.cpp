@@ -1,5 +1,5 @@
-// open_external: three prefixes, byte for byte; nothing else reaches the
-// desktop. A recording launcher stands in for it, so nothing is ever opened.
+// open_external: three schemes in any letter case, well-formed addresses
+// only; nothing else reaches the desktop. A recording launcher stands in for it, so nothing is ever opened.
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,18 +28,16 @@ struct SchemeCase {
     bool allowed;
 };
 
-TEST(OpenExternalTest, OnlyTheThreeLowerCasePrefixesAreHandedOver) {
+TEST(OpenExternalTest, OnlyTheThreeSchemesAreHandedOverInAnyLetterCase) {
     const SchemeCase cases[] = {
         {"http://example.com/a?b#c", true},
         {"https://example.com/", true},
         {"mailto:someone@example.com", true},
         {"mailto:", true},
-        {"http://", true},
-        {"https://", true},
-        {"http://\xff", true},  // nothing after the prefix is looked at
-        {"HTTP://example.com/", false},
-        {"Https://example.com/", false},
-        {"MAILTO:a@b", false},
+        {"HTTP://example.com/", true},
+        {"Https://example.com/", true},
+        {"MAILTO:a@b", true},
+        {"https://例え.jp/パス", true},
         {"http:example.com", false},
         {"http:/example.com", false},
         {"https:/", false},
@@ -70,6 +68,34 @@ TEST(OpenExternalTest, OnlyTheThreeLowerCasePrefixesAreHandedOver) {
             EXPECT_TRUE(launcher.launched.empty()) << c.url;
         }
     }
+}
+
+TEST(OpenExternalTest, AddressesThatHideTheirTextOrNameNoHostAreRefused) {
+    const std::string long_url = "https://example.com/" + std::string(kMaxUrlBytes, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://example.com/a b", "链接中含有空白或控制字符"},
+        {"https://example.com/\x1b[2J", "链接中含有空白或控制字符"},
+        {"https://example.com/\n", "链接中含有空白或控制字符"},
+        {"https://example.com/\x7f", "链接中含有空白或控制字符"},
+        {"https://example.com/\xc2\x85", "链接中含有空白或控制字符"},             // NEL
+        {"https://example.com/\xe2\x80\xaegpj.exe", "链接中含有空白或控制字符"},  // right-to-left override
+        {"https://example.com/\xe2\x81\xa6x", "链接中含有空白或控制字符"},        // isolate
+        {"http://\xff", "链接中含有空白或控制字符"},                              // not UTF-8
+        {"http://", "链接缺少主机名：http://"},
+        {"HTTPS:///etc/passwd", "链接缺少主机名：HTTPS:///etc/passwd"},
+        {"https://?q", "链接缺少主机名：https://?q"},
+        {long_url, "链接过长"},
+    };
+    for (const auto& [url, message] : cases) {
+        RecordingLauncher launcher;
+        const commands::Answer answer = open_external(url, launcher.get());
+        EXPECT_EQ(answer.kind, commands::Answer::Kind::Error) << url;
+        EXPECT_EQ(answer.message, message) << url;
+        EXPECT_TRUE(launcher.launched.empty()) << url;
+    }
+    RecordingLauncher launcher;
+    const std::string at_limit = "https://example.com/" + std::string(kMaxUrlBytes - 20, 'a');
+    EXPECT_TRUE(open_external(at_limit, launcher.get()).ok());
 }
 
 TEST(OpenExternalTest, ALauncherFailureAnswersItsTextUnchanged) {

@@ -35,7 +35,7 @@ protected:
 TEST_F(ServiceCommandsTest, EachCommandAnswersThroughTheTable) {
     const std::string doc = dir.write("a.md", "# Hi");
     EXPECT_EQ(call("read_md", {{"path", doc}}).to_json(), "[35,32,72,105]");
-    EXPECT_EQ(call("read_asset", {{"path", doc}}).to_json(), "\"IyBIaQ==\"");
+    EXPECT_EQ(call("read_asset", {{"path", dir.write("a.gif", "GIF89a")}}).to_json(), "\"R0lGODlh\"");
     EXPECT_TRUE(nlohmann::json::parse(call("file_stamp", {{"path", doc}}).to_json()).is_number_unsigned());
     EXPECT_EQ(call("file_stamp", {{"path", dir / "gone.md"}}).to_json(), "null");
     EXPECT_EQ(call("open_external", {{"url", "mailto:"}}).to_json(), "null");
