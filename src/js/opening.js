@@ -10,6 +10,7 @@ import { mark } from './timeline.js';
 import { afterNextPaint } from './tasks.js';
 import { headOf, headLeastFor } from './doc-head.js';
 import { splitPath } from './paths.js';
+import { visibleText } from './visible-text.js';
 
 const PRODUCT = 'Tallowen.md';
 
@@ -57,9 +58,10 @@ export function decode(buffer) {
 }
 
 // A path keeps bytes that are not UTF-8 as lone surrogates U+DC80–U+DCFF
-// (docs/bridge.md, "Paths"); on screen each shows as the replacement character.
+// (docs/bridge.md, "Paths"); on screen each shows as the replacement character,
+// and controls and direction marks as escapes.
 export function readable(text) {
-  return String(text).replace(/[\uDC80-\uDCFF]/gu, '\uFFFD');
+  return visibleText(String(text).replace(/[\uDC80-\uDCFF]/gu, '\uFFFD'));
 }
 
 export function applyName(fileName) {

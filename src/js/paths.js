@@ -1,9 +1,13 @@
 // File-system paths of either platform, as the page receives them from the host.
 
+// A backslash separates folders only in a Windows path (a drive letter or a
+// network share in front); in a POSIX name it is a character like any other.
+const WINDOWS_PATH = /^(?:[A-Za-z]:[\\/]|\\\\)/;
+
 // Splits an absolute path into the file name and its folder. A document at the
 // root of a POSIX file system lives in "/", not in no folder at all.
 export function splitPath(path) {
-  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+  const cut = WINDOWS_PATH.test(path) ? Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) : path.lastIndexOf('/');
   const name = path.slice(cut + 1) || path;
   const baseDir = cut < 0 ? '' : path.slice(0, cut) || path[0];
   return { name, baseDir };

@@ -197,6 +197,37 @@ test('a path that is not UTF-8 shows readably and reopens from the list exactly'
   });
 });
 
+test('controls and direction marks in a name show as escapes in the list, the title and a notice; a backslash is part of a POSIX name', async () => {
+  const { page } = await open({ host: {} });
+  const path = '/d/we\\ird/x\\a\u001b[31m\nb\u202Egpj.md';
+  await page.evaluate((p) => import('/src/js/recent.js').then((m) => {
+    window.__fakeHost.files[p] = '# Odd\n\nodd name';
+    m.pushRecent(p, p.slice(p.lastIndexOf('/') + 1));
+    m.pushRecent('/d/gone\u2066.md', 'gone\u2066.md');
+  }), path);
+  const shownName = 'x\\a\\u001B[31m\\nb\\u202Egpj.md';
+  assert.deepEqual((await rows(page)).map(({ name, path: p }) => ({ name, path: p })), [
+    { name: 'gone\\u2066.md', path: '/d/gone\\u2066.md' },
+    { name: shownName, path: `/d/we\\ird/${shownName}` },
+  ]);
+  // The gone entry's notice names it the same way.
+  await page.click('#recent .recent-item >> nth=0');
+  await waitInPage(page, () => document.getElementById('toast')?.textContent.includes('gone'));
+  assert.match(await page.textContent('#toast'), /gone\\u2066\.md/);
+
+  await page.click('#recent .recent-item >> nth=0');
+  await waitInPage(page, () => document.querySelector('#doc').textContent.includes('odd name'));
+  const seen = await page.evaluate(() => ({
+    asked: window.__hostCalls.filter((c) => c.cmd === 'read_md').map((c) => c.args.path),
+    title: document.title,
+    hostTitle: window.__hostCalls.filter((c) => c.cmd === 'host:set_title').map((c) => c.args.title).pop(),
+    shown: document.querySelector('#fname').textContent,
+  }));
+  assert.deepEqual(seen, {
+    asked: ['/d/gone\u2066.md', path], title: `${shownName} — Tallowen.md`, hostTitle: `${shownName} — Tallowen.md`, shown: shownName,
+  });
+});
+
 test('paths are one name per file: "." and ".." resolved and repeated separators collapsed by the text', async () => {
   const { page } = await open();
   const cases = [
