@@ -73,7 +73,7 @@ GBytes* load_asset(std::string_view path) {
     return g_resources_lookup_data(name.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
 }
 
-std::string bridge_script(std::string_view key) {
+std::string bridge_script(std::string_view key, bool standby) {
     GBytes* bytes =
         g_resources_lookup_data("/md/tallowen/host/bridge.js", G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
     if (!bytes) throw std::runtime_error("bridge script missing from the embedded assets");
@@ -81,10 +81,14 @@ std::string bridge_script(std::string_view key) {
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &len));
     std::string text(data, len);
     g_bytes_unref(bytes);
-    constexpr std::string_view placeholder = "@BRIDGE_KEY@";
-    auto at = text.find(placeholder);
-    if (at == std::string::npos) throw std::runtime_error("bridge script has no key placeholder");
-    text.replace(at, placeholder.size(), key);
+    const auto fill = [&text](std::string_view placeholder, std::string_view value) {
+        auto at = text.find(placeholder);
+        if (at == std::string::npos)
+            throw std::runtime_error("bridge script has no " + std::string(placeholder) + " placeholder");
+        text.replace(at, placeholder.size(), value);
+    };
+    fill("@BRIDGE_KEY@", key);
+    fill("@STANDBY@", standby ? "yes" : "no");
     return text;
 }
 

@@ -28,7 +28,7 @@ void register_embedded_assets();
 GBytes* load_asset(std::string_view path);
 
 // The bridge script, with its per-window key filled in.
-std::string bridge_script(std::string_view key);
+std::string bridge_script(std::string_view key, bool standby);
 
 // The Content-Type for an asset path, from its extension.
 const char* mime_type_for(std::string_view path);

@@ -8,6 +8,9 @@
   // Filled in per window by the host; a message without it is refused, so a
   // frame of another origin cannot use the channel even if it can reach it.
   const KEY = '@BRIDGE_KEY@';
+  // A window made ahead of need (in standby) holds its page until it is put
+  // to use; no other window asks, so no other start waits for an answer.
+  const STANDBY = '@STANDBY@' === 'yes';
   const channel = window.webkit.messageHandlers.host;
   // Present when the program's web process part is loaded: it hands large
   // answers over as shared memory. Taken off the window before any page script.
@@ -63,8 +66,8 @@
       setFocus: () => op('set_focus'),
       setTitle: (title) => op('set_title', { title }),
       setTheme: (theme) => op('set_theme', { theme }),
-      // Resolves (true) once a window made ahead of need is put to use; at once (false) for any other.
-      untilInUse: () => op('until_in_use'),
+      // Resolves true once put to use; false at once when in use already (a reload).
+      ...(STANDBY ? { untilInUse: () => op('until_in_use') } : {}),
     }),
     dialog: Object.freeze({ open: (options) => op('open_dialog', { options: options === undefined ? null : options }) }),
     listen,

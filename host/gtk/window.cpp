@@ -74,7 +74,7 @@ GtkHostWindow::~GtkHostWindow() {
 
 void GtkHostWindow::build_view() {
     content_ = webkit_user_content_manager_new();
-    const std::string script_text = bridge_script(key_);
+    const std::string script_text = bridge_script(key_, standby_);
     const char* allow[] = {"tallowen://app/*", nullptr};
     WebKitUserScript* script =
         webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

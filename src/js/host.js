@@ -43,8 +43,8 @@ export const winShow = () => windowOp('show');
 export const winFocus = () => windowOp('setFocus');
 export const winSetTitle = (title) => windowOp('setTitle', title);
 export const winSetTheme = (theme) => windowOp('setTheme', theme);
-// True once a window the host made ahead of need is put to use; false (or
-// null, from an older host) at once for any other window.
+// True once a window the host made ahead of need is put to use; null at once
+// in any other window, which has no such operation.
 export const winUntilInUse = () => windowOp('untilInUse');
 
 // The host's open-file dialog: its page-side wrapper where offered, else the raw operation.
