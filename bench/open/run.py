@@ -442,30 +442,33 @@ def main():
             if kb <= a.warm_up_to:
                 second = os.path.join(docs, f'second-{kb}k.md')
                 shutil.copyfile(doc, second)
-            results = {}
-            for r in readers:
-                runs = []
-                for n in range(a.runs):
+            # Run by run, each reader in turn: on a shared machine the load
+            # changes over minutes, and so it falls on every reader alike.
+            runs = {r: [] for r in readers}
+            left_out = set()
+            for n in range(a.runs):
+                for r in readers:
+                    if r in left_out:
+                        continue
                     shots = os.path.join(a.shots, f'run{n}') if a.shots else None
                     try:
                         run = one_start(r, doc, kb, shots, warm_doc=second, empty=empty.get(r))
+                        figures = judged(r, kb, run, empty)
+                        if figures is None:
+                            raise RuntimeError('its picture is not the document; not counted')
                     except Exception as e:  # a reader that cannot open it is reported, not fatal
                         print(f'  {r} {kb} KB run {n}: {e}', file=sys.stderr)
                         if n == 0:  # the same again would only wait as long again
-                            break
+                            left_out.add(r)
                         continue
-                    figures = judged(r, kb, run, empty)
-                    if figures is None:
-                        print(f'  {r} {kb} KB run {n}: its picture is not the document; not counted', file=sys.stderr)
-                        if n == 0:
-                            break
-                        continue
-                    runs.append(figures)
-                if runs:
-                    results[r] = {k: median_of(run[k] for run in runs) for k, _ in FIGURES}
-                    print(f'  {r} {kb} KB: ' + ', '.join(f'{run["stable"]:.2f}' for run in runs) + ' s stable; '
-                          + ', '.join(f'{run["warm"]:.2f}/{run["warm2"]:.2f}' for run in runs) + ' s later launches',
-                          file=sys.stderr)
+                    runs[r].append(figures)
+            results = {}
+            for r in readers:
+                if runs[r]:
+                    results[r] = {k: median_of(run[k] for run in runs[r]) for k, _ in FIGURES}
+                    print(f'  {r} {kb} KB: ' + ', '.join(f'{run["stable"]:.2f}' for run in runs[r]) + ' s stable; '
+                          + ', '.join(f'{run["warm"]:.2f}/{run["warm2"]:.2f}' for run in runs[r])
+                          + ' s later launches', file=sys.stderr)
                 else:
                     print(f'  {r} {kb} KB: no run showed the document; left out', file=sys.stderr)
             report(kb, results)
