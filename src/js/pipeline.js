@@ -14,6 +14,7 @@ import { paintAlerts } from './alerts.js';
 import { alertBlocks } from './md-alerts.js';
 import { mathsInline } from './md-maths.js';
 import { markDirections } from './directions.js';
+import { renderWithFrontMatter } from './front-matter.js';
 import { renderMath, warmUpMaths } from './maths.js';
 import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater, drawnBySource } from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
@@ -28,7 +29,7 @@ async function renderBuiltIn(src) {
     if (!(await need('markdownit'))) throw new Error('markdown-it is missing');
     md = mathsInline(alertBlocks(window.markdownit({ html: false, linkify: true, breaks: false, typographer: false })));
   }
-  return md.render(src);
+  return renderWithFrontMatter(md, src);
 }
 
 // Lands at once: the page scrolls smoothly by default, which would animate a load.

@@ -38,9 +38,12 @@
       script.onload = loaded;
       script.onerror = () => failed('markdown-it did not load');
       document.head.append(script);
-    }).then(() => import('/src/js/md-maths.js'))
-      // The backend marks formulas as the page's own renderer does.
-      .then(({ mathsInline }) => mathsInline(window.markdownit({ html: false, linkify: true })));
+    }).then(() => Promise.all([import('/src/js/md-maths.js'), import('/src/js/front-matter.js')]))
+      // The backend marks formulas and tables front matter as the page's own renderer does.
+      .then(([{ mathsInline }, { renderWithFrontMatter }]) => {
+        const md = mathsInline(window.markdownit({ html: false, linkify: true }));
+        return { render: (text) => renderWithFrontMatter(md, text) };
+      });
     return loadingMd;
   }
 

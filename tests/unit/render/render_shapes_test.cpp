@@ -94,7 +94,6 @@ const ShapeCase kConfiguration[] = {
      "^[inline] ~sub~ ==mark== ||spoiler|| [[wiki]] $x$",
      {"==mark==", "||spoiler||", "[[wiki]]", "$x$"},
      {"<mark", "<sub"}},
-    {"off_front_matter", "---\ntitle: x\n---\n", {"<hr />"}, {"<table"}},
     {"off_tag_filter_still_escaped", "<title>x</title>", {"&lt;title&gt;"}, {"<title>"}},
     {"off_heading_anchor", "## Two", {"<h2>Two</h2>"}, {"<a", "id="}},
 };
@@ -132,6 +131,25 @@ const ShapeCase kPageShapes[] = {
       "<section class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"fn-note\">",
       "<a href=\"#fnref-note\" class=\"footnote-backref\">\xE2\x86\xA9</a>"},
      {}},
+    {"front_matter_is_a_table_of_keys",
+     "---\ntitle: T & U\ntags: [a, b]\n---\n# Body\n",
+     {"<table class=\"front-matter\">\n<tbody>\n<tr>\n<th>title</th>\n<td>T &amp; "
+      "U</td>\n</tr>\n<tr>\n<th>tags</th>\n"
+      "<td>[a, b]</td>\n</tr>\n</tbody>\n</table>\n<h1>Body</h1>"},
+     {"<hr", "<h2>"}},
+    {"front_matter_closed_by_dots", "---\nkey: v\n...\ntext\n", {"<td>v</td>", "<p>text</p>"}, {"<hr"}},
+    {"front_matter_only_at_the_start",
+     "intro\n\n---\ntitle: T\n---\n",
+     {"<hr />", "<h2>title: T</h2>"},
+     {"front-matter"}},
+    {"rule_and_setext_heading_stay_markdown",
+     "---\nFoo\n---\nBar\n",
+     {"<hr />", "<h2>Foo</h2>"},
+     {"front-matter"}},
+    {"unclosed_front_matter_stays_markdown",
+     "---\ntitle: T\n",
+     {"<hr />", "<p>title: T</p>"},
+     {"front-matter"}},
     {"formulas_marked_as_typed_prices_text",
      "Cost $5 and $x^2$ and $$\\frac{a}{b}$$ \\(y\\) $a^b$",
      {"Cost $5 and <span class=\"math-inline\">$x^2$</span> and <span "
