@@ -20,7 +20,14 @@ namespace {
 struct Cursor {
     bool in_body = false;
     std::size_t column = 0;
+    std::size_t body_rows = 0;
 };
+
+// A table of more rows is written as several tables of this many body rows
+// each, one after the other: the page lays out and folds blocks, and one
+// table of a million rows is a block it can neither lay out in bounded time
+// nor fold. The header row stays with the first part.
+constexpr std::size_t kRowsPerPart = 500;
 thread_local Cursor t_cursor;
 
 cmark_syntax_extension* create() {
@@ -53,6 +60,7 @@ void write_table(HtmlOut& out, bool entering) {
     if (entering) {
         out.put("<table>\n");
         t_cursor.in_body = false;
+        t_cursor.body_rows = 0;
         return;
     }
     if (t_cursor.in_body) out.put("</tbody>\n");
@@ -71,7 +79,10 @@ void write_row(HtmlOut& out, cmark_node* row, bool entering) {
     } else if (!t_cursor.in_body) {
         out.put("<tbody>\n");
         t_cursor.in_body = true;
+    } else if (t_cursor.body_rows % kRowsPerPart == 0) {
+        out.put("</tbody>\n</table>\n<table>\n<tbody>\n");
     }
+    if (!header) ++t_cursor.body_rows;
     out.put("<tr>\n");
     t_cursor.column = 0;
 }

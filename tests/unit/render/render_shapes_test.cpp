@@ -216,6 +216,28 @@ const ShapeCase kEdges[] = {
 INSTANTIATE_TEST_SUITE_P(Edges, Shapes, testing::ValuesIn(kEdges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+std::size_t count(const std::string& html, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(RenderMd, ALongTableIsWrittenInPartsOfFiveHundredRowsEveryRowKept) {
+    std::string markdown = "| h | i |\n|---|:-:|\n";
+    for (int i = 0; i < 1201; ++i) markdown += "| r" + std::to_string(i) + " | x |\n";
+    const std::string html = render_md(markdown);
+    EXPECT_EQ(count(html, "<table>"), 3u);
+    EXPECT_EQ(count(html, "</table>"), 3u);
+    EXPECT_EQ(count(html, "<tbody>"), 3u);
+    EXPECT_EQ(count(html, "<thead>"), 1u);
+    EXPECT_EQ(count(html, "<td>r"), 1201u);
+    EXPECT_EQ(count(html, "<td align=\"center\">x</td>"), 1201u);
+    // Each part holds its rows in order: the second starts at row 500.
+    EXPECT_NE(html.find("</tbody>\n</table>\n<table>\n<tbody>\n<tr>\n<td>r500</td>"), std::string::npos);
+    // A table of exactly one part is one table.
+    EXPECT_EQ(count(render_md("| h |\n|---|\n| a |\n"), "<table>"), 1u);
+}
+
 TEST(RenderMd, EmptyTextRendersEmpty) {
     EXPECT_EQ(render_md(""), "");
 }
