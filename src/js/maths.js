@@ -6,6 +6,7 @@ import { need } from './libs.js';
 import { loadMathsFaces } from './fonts.js';
 import { prepareBeforeShowing, showsInParts } from './reveal.js';
 import { FORMULA } from './formula-source.js';
+import { t } from './i18n.js';
 
 // Both renderers mark each formula (js/md-maths.js, services/render/ext/maths.cpp),
 // so this typesets exactly those: a dollar sign the renderers left as text,
@@ -39,9 +40,35 @@ function typesetOne(formula) {
   formula.insertAdjacentHTML('beforeend', html);
 }
 
+// Bounds on what one block may ask of the typesetter, which works in one
+// task: a 220 KB formula took 18 s and 2 GB, and a paragraph of 100,000 small
+// ones never finished. Past either, formulas stay as their source with a note.
+const MAX_TEX_CHARS = 5000;
+const MAX_FORMULAS_PER_BLOCK = 1000;
+
+function noteAfter(formula, key) {
+  const note = document.createElement('span');
+  note.className = 'math-notice';
+  note.dataset.k = key;
+  note.textContent = t(key);
+  formula.after(note);
+}
+
 function typesetIn(el) {
   const formulas = el.matches(FORMULA) ? [el] : el.querySelectorAll(FORMULA);
+  let count = 0;
   for (const formula of formulas) {
+    if (formula.classList.contains('math-untypeset')) continue;
+    if (++count > MAX_FORMULAS_PER_BLOCK) {
+      formula.classList.add('math-untypeset');
+      if (count === MAX_FORMULAS_PER_BLOCK + 1) noteAfter(formula, 'mathTooMany');
+      continue;
+    }
+    if (texOf(formula.textContent).length > MAX_TEX_CHARS) {
+      formula.classList.add('math-untypeset');
+      noteAfter(formula, 'mathTooLong');
+      continue;
+    }
     try {
       typesetOne(formula);
     } catch (e) {

@@ -1,5 +1,6 @@
-// Diagrams written to harm the reader: one that asks for an endless layout,
-// one that smuggles markup through a formula label, and a diagram's links.
+// Content written to harm the reader: a diagram that asks for an endless
+// layout, one that smuggles markup through a formula label, a diagram's
+// links, and formulas too large to typeset in one go.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, waitInPage } from './harness.mjs';
@@ -64,6 +65,29 @@ test("a diagram's link is followed by the page's own rule: out through the host,
     stayed: true,
     prevented: [true, true],
     calls: [['open_external', { url: 'https://example.com/x' }], ['read_md', { path: '/docs/other.md' }]],
+  });
+  assert.deepEqual(errors, []);
+});
+
+test('a formula too long to typeset, and formulas past a paragraph\'s share, stay as written with a note', async () => {
+  const long = '$$' + '\\frac{a}{b}'.repeat(2000) + '$$';
+  const many = Array.from({ length: 1200 }, (_, i) => `$x^{${i}}$`).join(' ');
+  const { page, errors } = await openHostDoc(shared.browser, shared.server, `${long}\n\n${many}\n\n$y$\n`);
+  await waitInPage(page, () => document.querySelectorAll('#doc .katex').length >= 1001, undefined, 20000);
+  const seen = await page.evaluate(() => {
+    const [first, second, third] = document.querySelectorAll('#doc > p');
+    return {
+      longKept: first.querySelector('.math-untypeset').textContent.length,
+      longNote: first.querySelector('.math-notice').textContent,
+      typesetInMany: second.querySelectorAll('.katex').length,
+      untypesetInMany: second.querySelectorAll('.math-untypeset').length,
+      notesInMany: second.querySelectorAll('.math-notice').length,
+      next: third.querySelectorAll('.katex').length,
+    };
+  });
+  assert.deepEqual(seen, {
+    longKept: 4 + 2000 * 11, longNote: '（公式过长，未排版）',
+    typesetInMany: 1000, untypesetInMany: 200, notesInMany: 1, next: 1,
   });
   assert.deepEqual(errors, []);
 });
