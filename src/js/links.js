@@ -1,6 +1,6 @@
 // The rules for following a link of the document: in-page anchors, other
 // Markdown documents, and the outside world through the host.
-import { state, $ } from './state.js';
+import { state } from './state.js';
 import { t } from './i18n.js';
 import { toast } from './toast.js';
 import { describeError } from './errors.js';
@@ -9,9 +9,9 @@ import { openPath } from './opening.js';
 import { inFolder } from './paths.js';
 import { revealThrough } from './reveal.js';
 import { scrollToHeading } from './toc.js';
-import { anchorIndex, decoded } from './anchors.js';
+import { decoded } from './anchors.js';
+import { fragmentTarget } from './place.js';
 import { focusInDocument } from './doc-focus.js';
-import { sourceText } from './formula-source.js';
 
 const EXTERNAL = /^(?:https?|mailto):/i;
 const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
@@ -19,33 +19,30 @@ const DOCUMENT = /\.(?:md|markdown|mdown)$/i;
 // leading separator included, resolves in the document's folder.
 const ABSOLUTE = /^[A-Za-z]:[\\/]/;
 
-function openDocumentLink(path) {
+// The part after "#" names the heading the document opens at.
+function openDocumentLink(path, fragment) {
   if (!hasHost) { toast(t('noDocJump')); return; }
   if (!state.baseDir) { toast(t('noBaseDir')); return; }
   const target = decoded(path);
   const full = ABSOLUTE.test(target) ? target : inFolder(state.baseDir, target.replace(/^\.\//, ''));
-  openPath(full).catch((err) => toast(t('openFail', { e: describeError(err, full) })));
+  openPath(full, { fragment }).catch((err) => toast(t('openFail', { e: describeError(err, full) })));
 }
 
 // "#" and "#top" mean the top of the page to the browser, with no element named so.
 const PAGE_TOP = /^#(?:top)?$/i;
 
 // An element of the document with that id is the browser's to jump to, once
-// laid out; otherwise the heading whose anchor the fragment names. Ids of the
-// page around the document are no target: a heading may well read "Doc".
+// laid out; otherwise the heading whose anchor the fragment names.
 function followFragment(href, e) {
-  const doc = $('#doc');
-  const own = document.getElementById(decoded(href.slice(1)));
-  if (own && own !== doc && doc.contains(own)) {
-    revealThrough(own);
-    focusInDocument(own);
+  const target = fragmentTarget(href.slice(1));
+  if (target && target.id === decoded(href.slice(1))) {
+    revealThrough(target);
+    focusInDocument(target);
     return;
   }
-  const headings = Array.from(doc.querySelectorAll('h1, h2, h3, h4, h5, h6'));
-  const i = anchorIndex(href.slice(1), headings.map(sourceText));
-  if (i >= 0) {
+  if (target) {
     e.preventDefault(); // as a contents click: the address stays as it is
-    scrollToHeading(headings[i]);
+    scrollToHeading(target);
   } else if (!PAGE_TOP.test(href)) {
     e.preventDefault();
   }
@@ -64,7 +61,8 @@ export function handleLink(a, e) {
     else window.open(href, '_blank', 'noopener');
     return;
   }
+  const hash = href.indexOf('#');
   const path = href.split('#', 1)[0].split('?', 1)[0];
-  if (DOCUMENT.test(path)) { openDocumentLink(path); return; }
+  if (DOCUMENT.test(path)) { openDocumentLink(path, hash < 0 ? '' : href.slice(hash + 1)); return; }
   toast(t('unsupported', { x: href }));
 }

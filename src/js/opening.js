@@ -16,17 +16,26 @@ const PRODUCT = 'Tallowen.md';
 
 const openingHooks = [];
 const openedHooks = [];
+let landing = () => {};
 
-// fn({ path }) runs when an open starts: before the host reads a path, or once
-// a picked file (path '') is read and is about to replace the open document.
+// fn({ path, how }) runs when an open starts: before the host reads a path, or
+// once a picked file (path '') is read and is about to replace the open
+// document. `how` is the options the open was asked with.
 export function onOpening(fn) {
   openingHooks.push(fn);
 }
 
-// fn({ path, name }) runs once an opened document is rendered; path is '' for a
-// file that came without one (browser mode, a drop into a page without the host).
+// fn({ path, name, how }) runs once an opened document is rendered; path is ''
+// for a file that came without one (browser mode, a drop into a page without
+// the host).
 export function onOpened(fn) {
   openedHooks.push(fn);
+}
+
+// fn({ path, how }) puts the view where a document opened by path is to be
+// read, once it is rendered and before the opened hooks run.
+export function setLanding(fn) {
+  landing = fn;
 }
 
 // A UTF-16 byte-order mark, little or big end first, means UTF-16.
@@ -103,9 +112,13 @@ async function renderOpened(shown, whole = false) {
 // screen is in the page, which for a long document is before it is all there.
 // options.whole: nothing is shown before the whole document, for a caller
 // that puts the view back where the reader was once it is.
-export function openPath(path, { shown = () => {}, whole = false } = {}) {
+// options.land: where the view goes: 'remembered' (where the reader left this
+// document, or the heading options.fragment names), 'kept' (the caller puts
+// it back itself), or a place { index, offset } (place.js).
+export function openPath(path, how = {}) {
+  const { shown = () => {}, whole = false } = how;
   if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
-  for (const hook of openingHooks) hook({ path });
+  for (const hook of openingHooks) hook({ path, how });
   return readMd(path).then(async (bytes) => {
     mark('read_md');
     state.src = decode(bytes);
@@ -114,7 +127,8 @@ export function openPath(path, { shown = () => {}, whole = false } = {}) {
     state.baseDir = baseDir;
     applyName(name);
     await renderOpened(shown, whole);
-    for (const hook of openedHooks) hook({ path, name });
+    if (state.path === path) landing({ path, how });
+    for (const hook of openedHooks) hook({ path, name, how });
     markOpened().catch(() => {});
   });
 }
@@ -125,9 +139,9 @@ export async function openFile(file) {
   state.src = decode(bytes);
   state.path = '';
   state.baseDir = '';
-  for (const hook of openingHooks) hook({ path: '' });
+  for (const hook of openingHooks) hook({ path: '', how: {} });
   applyName(file.name);
   await renderOpened(() => {});
-  for (const hook of openedHooks) hook({ path: '', name: file.name });
+  for (const hook of openedHooks) hook({ path: '', name: file.name, how: {} });
   if (hasHost) markOpened().catch(() => {});
 }
