@@ -8,6 +8,7 @@
 #include "host/gtk/frame.h"
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/guard.h"
+#include "host/gtk/nav_buttons.h"
 #include "host/gtk/page_policy.h"
 #include "host/gtk/random_token.h"
 #include "host/gtk/trace.h"
@@ -110,6 +111,7 @@ void GtkHostWindow::build_view() {
     attach_bridge(*this);
     attach_page_policy(*this);
     attach_drag_drop(*this);
+    attach_nav_buttons(*this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_ended), this);
