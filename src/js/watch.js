@@ -1,7 +1,9 @@
 // Notices when the open file is changed or deleted by another program. It only
 // reports: replacing the text by itself would pull it away from under a reader
 // while the file is being edited in several steps. While the notice shows, the
-// file is still polled, so that it always says what the file is now.
+// file is still polled, so that it always says what the file is now. In follow
+// mode, which the reader turns on for a file another program keeps writing, it
+// shows each new version at once instead, at the reader's place.
 import { state, $ } from './state.js';
 import { t, onLangChange } from './i18n.js';
 import { toast } from './toast.js';
@@ -9,6 +11,8 @@ import { describeError } from './errors.js';
 import { hasHost, fileStamp } from './host.js';
 import { openPath, onOpening, onOpened } from './opening.js';
 import { jumpTo } from './pipeline.js';
+import { isFollowing, setFollow, onFollowChange } from './follow.js';
+import { placeNow, goToPlace, atDocEnd, goToEnd } from './place.js';
 
 const POLL_MS = 2000;
 
@@ -24,6 +28,11 @@ const watch = {
   dismissed: NOTHING_DISMISSED,
   // Bumped by every stop and start, so that answers to an earlier watch are dropped.
   generation: 0,
+  following: false, // a new version is being read in follow mode; ticks wait for it
+  // The last version read in follow mode differed in length from the one before:
+  // the file may still be being written, so the next tick reads it again even
+  // when its stamp has not moved.
+  recheck: false,
 };
 
 export function stopWatch() {
@@ -35,21 +44,28 @@ export function stopWatch() {
   watch.pending = undefined;
 }
 
-export function startWatch() {
+function watchFrom(path, stamp) {
+  watch.path = path;
+  watch.stamp = stamp;
+  watch.timer = setInterval(checkFile, POLL_MS);
+}
+
+// `baseline`: the stamp the open file had when it was read, when the caller
+// knows it; otherwise it is asked for.
+export function startWatch(baseline) {
   stopWatch();
   watch.pending = undefined;
   watch.dismissed = NOTHING_DISMISSED;
   if (!hasHost || !state.path) return;
   const generation = watch.generation;
   const path = state.path;
+  if (baseline !== undefined) { watchFrom(path, baseline); return; }
   fileStamp(path).then(
     (stamp) => {
       // Stopped or restarted meanwhile: at most one interval, and its baseline
       // always belongs to the open file.
       if (generation !== watch.generation) return;
-      watch.path = path;
-      watch.stamp = stamp;
-      watch.timer = setInterval(checkFile, POLL_MS);
+      watchFrom(path, stamp);
     },
     () => {
       /* no watch for this document; the next open tries again */
@@ -63,7 +79,7 @@ function barShown() {
 }
 
 function checkFile() {
-  if (!hasHost || !state.path || document.hidden) return;
+  if (!hasHost || !state.path || document.hidden || watch.following) return;
   // While another document is being opened, state.path already names it but the
   // baseline still belongs to the previous file; comparing them would announce
   // a change that never happened.
@@ -73,6 +89,10 @@ function checkFile() {
   fileStamp(path).then(
     (stamp) => {
       if (state.path !== path || generation !== watch.generation) return;
+      if (isFollowing() && stamp !== null) {
+        if (stamp !== watch.stamp || watch.recheck) followChange(path, stamp);
+        return;
+      }
       noteStamp(stamp);
     },
     () => {
@@ -104,6 +124,9 @@ function noteStamp(stamp) {
 export function paintFileBar() {
   const msg = $('#filebar-msg');
   if (msg) msg.textContent = t(watch.kind);
+  // Offered with a change, for a reader who would rather see every next one at once.
+  const follow = $('#filebar-follow');
+  if (follow) follow.hidden = watch.kind === 'deleted' || isFollowing();
 }
 
 onLangChange(() => {
@@ -139,7 +162,7 @@ async function refresh() {
   // open restarts the watch itself.
   stopWatch();
   try {
-    await openPath(path, { whole: true });
+    await openPath(path, { whole: true, land: 'kept' });
     jumpTo(y);
   } catch (err) {
     toast(t('refreshFail', { e: describeError(err, path) }));
@@ -162,6 +185,41 @@ function resumeWatch(path, baseline, pending, kind) {
   checkFile();
 }
 
+// Shows the version whose stamp was just read, at the reader's place, or at
+// the end for a reader at the end of a growing file. Its stamp becomes the
+// baseline: a write made while it was being read moves the stamp again.
+async function followChange(path, stamp) {
+  watch.following = true;
+  const atEnd = atDocEnd();
+  const place = placeNow();
+  const length = state.src.length;
+  try {
+    await openPath(path, { whole: true, land: 'kept', baseline: stamp });
+    if (state.path !== path) return;
+    if (atEnd) goToEnd();
+    else goToPlace(place);
+    watch.recheck = state.src.length !== length;
+  } catch {
+    // Unreadable for now (over the size limit, say): announced as a change,
+    // whose Refresh says why.
+    if (state.path !== path) return;
+    watch.kind = 'changed';
+    watch.pending = stamp;
+    state.fbDeleted = false;
+    showFileBar();
+  } finally {
+    watch.following = false;
+  }
+}
+
+// Turned on while a change is announced: that version is shown at once.
+onFollowChange((on) => {
+  if (on && barShown() && state.path && watch.pending !== undefined && watch.pending !== null) {
+    followChange(state.path, watch.pending);
+  }
+  if (barShown()) paintFileBar();
+});
+
 // A dismissed version stays quiet; the baseline is kept, so a file that returns
 // to the stamp it had when the watch started raises nothing either.
 function dismiss() {
@@ -176,9 +234,10 @@ onOpening(({ path }) => {
   if (!path) stopWatch();
   hideFileBar();
 });
-onOpened(() => startWatch());
+onOpened(({ how }) => startWatch(how.baseline));
 
 export function initWatch() {
   $('#filebar-refresh')?.addEventListener('click', refresh);
   $('#filebar-dismiss')?.addEventListener('click', dismiss);
+  $('#filebar-follow')?.addEventListener('click', () => setFollow(true));
 }
