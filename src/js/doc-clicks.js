@@ -4,11 +4,12 @@
 import { $ } from './state.js';
 import { handleLink } from './links.js';
 import { lineClicked, copyAllClicked } from './code.js';
-import { openViewer } from './viewer.js';
+import { openViewer, openDiagram } from './viewer.js';
 
 const CLICKS = [
   ['a', (a, e) => handleLink(a, e)],
-  ['img', (img) => openViewer(img.currentSrc || img.src, img.getAttribute('alt'))],
+  ['img', (img) => openViewer(img.currentSrc || img.src, img.getAttribute('alt'), img)],
+  ['.mermaid', (node) => openDiagram(node)],
   ['button.ln', (button, e) => lineClicked(button, e.shiftKey)],
   ['button.copy', (button) => copyAllClicked(button)],
 ];

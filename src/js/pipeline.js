@@ -11,6 +11,7 @@ import { inlineImages } from './images.js';
 import { clearFind } from './find.js';
 import { beginBuild, finishBuild, revealTo, readingPlace, holdViewWhile } from './reveal.js';
 import { paintAlerts } from './alerts.js';
+import { markInspectable } from './viewer.js';
 import { alertBlocks } from './md-alerts.js';
 import { mathsInline } from './md-maths.js';
 import { markDirections } from './directions.js';
@@ -170,6 +171,7 @@ const STEPS = [
     enhanceCode(build.next, { opening: build.fromTop });
     paintAlerts(build.next);
     markDirections(build.next, build.src);
+    markInspectable(build.next);
   }],
   ['renderMath', (build) => renderMath(build.next)],
   ['renderMermaid', (build) => {
