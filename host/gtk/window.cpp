@@ -427,6 +427,14 @@ void GtkHostWindow::on_process_ended(WebKitWebView*, WebKitWebProcessTermination
         auto* self = static_cast<GtkHostWindow*>(data);
         const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "ended";
         log_line("page", self->label_ + ": the web process " + why);
+        // A window kept ready with no page left to show is no use: the next
+        // document gets a new window instead. Closed after this signal, not
+        // while the view is still telling of its process.
+        if (self->standby_)
+            self->host_.post([weak = self->weak_from_this()] {
+                auto w = weak.lock();
+                if (w && !w->closed_ && w->window_) gtk_widget_destroy(w->window_);
+            });
     });
 }
 

@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
+import { webProcesses } from './procs.mjs';
 
 test('later launches route to main, then to a document window at +26', async (t) => {
   const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n' } });
@@ -114,4 +115,25 @@ test('the next document window is kept ready and put to use, and the program sti
   await pagesLoaded(4);  // doc-3 kept ready
   for (const id of await d.windows()) await d.closeWindow(id);
   assert.deepEqual(await primary.wait(), { code: 0, signal: null });
+});
+
+test('a window kept ready whose web process died is not used: the next document gets a new window', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n', 'c.md': '# C\n\nText.\n' } });
+  const primary = d.launch([d.path('a.md')], { env: { TALLOWEN_TRACE: '1' } });
+  await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  const before = new Set(webProcesses(primary.pid).map((p) => p.pid));
+  assert.equal((await d.launch([d.path('b.md')]).wait()).code, 0);
+  await d.waitForTitle('b.md' + TITLE_SUFFIX);
+  const withDoc1 = new Set(webProcesses(primary.pid).map((p) => p.pid));
+  // The third web process is the ready window's.
+  const ready = await waitFor(() => webProcesses(primary.pid).map((p) => p.pid).find((pid) => !before.has(pid) && !withDoc1.has(pid)),
+    { what: 'the ready window\'s web process' });
+  await waitFor(() => primary.output.split('\n').filter((l) => l.startsWith('[trace] load finished ')).length >= 3, { what: 'its page' });
+  process.kill(ready, 'SIGKILL');
+  await waitFor(() => /^\[page\] doc-2: the web process (crashed|ended)$/m.test(primary.output), { what: 'the host to see it end' });
+
+  assert.equal((await d.launch([d.path('c.md')]).wait()).code, 0);
+  await d.waitForTitle('c.md' + TITLE_SUFFIX);
+  assert.match(primary.output, /^\[trace\] mapped doc-3 /m);
+  assert.doesNotMatch(primary.output, /put to use doc-2/);
 });
