@@ -214,8 +214,7 @@ class Frames:
     def add(self, t, raw, size):
         self.times.append(t)
         self.hashes.append(hashlib.blake2b(raw, digest_size=16).digest())
-        pixels = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(size[1], size[0], 4)
-        self.small.append(pixels[::4, ::4, :3].copy())
+        self.small.append(small_copy(raw, size))
 
     # A change smaller than this share of the window is no change of the
     # screen: an overlay scroll bar fading out, a blinking caret.
@@ -224,6 +223,11 @@ class Frames:
     def changed_at(self, i):
         return i == 0 or (self.hashes[i] != self.hashes[i - 1]
                           and far_from(self.small[i], self.small[i - 1]) > self.NOISE)
+
+
+def small_copy(raw, size):
+    pixels = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(size[1], size[0], 4)
+    return pixels[::4, ::4, :3].copy()
 
 
 def far_from(a, b):
@@ -307,7 +311,10 @@ def one_start(reader, doc, size_kb, shots_dir=None, timeout=120, warm_doc=None, 
             # now (3 s after the first document window) and loaded its page.
             time.sleep(3)
             known = tuple(s.clients())
-            second = later_launch(s, reader, warm_doc, known, timeout, empty)
+            # A third file: a reader may answer the same file again by showing
+            # the tab it opened before.
+            third = warm_doc.replace('second-', 'third-')
+            second = later_launch(s, reader, third, known, timeout, empty)
             out.update({'warm2 stable': second['warm stable'], 'warm2 final': second['warm final']})
         stop_group(proc)
         return out
@@ -324,7 +331,7 @@ def later_launch(s, reader, doc, known, timeout, empty=None):
     first_wid = known[0]
     command = reader_command(reader, doc, s, later=True)
     first_area = s.window_area(first_wid)
-    before = s.shot(first_area)[0] if first_area else None
+    before = small_copy(*s.shot(first_area)) if first_area else None
     t0 = now()
     later = subprocess.Popen(command, env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                              start_new_session=True)
@@ -336,7 +343,8 @@ def later_launch(s, reader, doc, known, timeout, empty=None):
                 wid, area = shown
                 break
             area = s.window_area(first_wid)
-            if area and before is not None and s.shot(area)[0] != before:
+            # A caret blinking in the first window is no document shown there.
+            if area and before is not None and far_from(small_copy(*s.shot(area)), before) > Frames.NOISE:
                 wid = first_wid
                 break
             if now() - t0 > timeout:
@@ -442,6 +450,7 @@ def main():
             if kb <= a.warm_up_to:
                 second = os.path.join(docs, f'second-{kb}k.md')
                 shutil.copyfile(doc, second)
+                shutil.copyfile(doc, os.path.join(docs, f'third-{kb}k.md'))
             # Run by run, each reader in turn: on a shared machine the load
             # changes over minutes, and so it falls on every reader alike.
             runs = {r: [] for r in readers}
