@@ -7,7 +7,8 @@ import { loadPref } from './state.js';
 import { winUntilInUse } from './host.js';
 import { mark } from './timeline.js';
 
-const PREFS = ['tl-lang', 'tl-theme', 'tl-wrap'];
+// The preferences that modules read once, as the page loads.
+const PREFS = ['tl-lang', 'tl-theme', 'tl-wrap', 'tl-follow'];
 const prefs = () => PREFS.map((key) => loadPref(key)).join('\n');
 
 export async function untilInUse() {
