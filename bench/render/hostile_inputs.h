@@ -130,6 +130,11 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"one-long-line", [](std::size_t n) { return std::string(n, 'a'); }},
         {"open-brackets", [](std::size_t n) { return std::string(n, '['); }},
         {"nul-bytes", [](std::size_t n) { return std::string(n, '\0'); }},
+        // Formulas that never close: each opener looks for its closer to the block's end.
+        {"unclosed-dollars", [](std::size_t n) { return repeat("$a ", n); }},
+        {"unclosed-display-maths", [](std::size_t n) { return repeat("$$a ", n); }},
+        {"unclosed-paren-maths", [](std::size_t n) { return repeat("\\\\(a ", n); }},
+        {"dollars-before-backticks", [](std::size_t n) { return repeat("$a `", n); }},
     };
     return classes;
 }
