@@ -2,6 +2,7 @@
 
 #include "services/render/html_escape.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tl::render {
@@ -57,6 +58,25 @@ std::string_view unquoted(std::string_view v) {
     return v;
 }
 
+// The lines without the indentation they all share, so a nested list reads
+// from the margin.
+std::string dedented(std::string_view lines) {
+    std::size_t common = std::string_view::npos;
+    for (std::size_t at = 0, next = 0; at < lines.size(); at = next) {
+        const std::string_view line = line_at(lines, at, next);
+        if (is_blank(line)) continue;
+        common = std::min(common, line.find_first_not_of(" \t"));
+    }
+    if (common == 0 || common == std::string_view::npos) return std::string(lines);
+    std::string out;
+    for (std::size_t at = 0, next = 0; at < lines.size(); at = next) {
+        const std::string_view line = line_at(lines, at, next);
+        if (!out.empty()) out.push_back('\n');
+        if (line.size() > common) out.append(line.substr(common));
+    }
+    return out;
+}
+
 struct Entry {
     std::string_view key, value;
     std::string nested;  // the value's own lines, as written
@@ -78,6 +98,7 @@ std::vector<Entry> entries_of(std::string_view yaml) {
     }
     for (Entry& e : entries) {
         while (!e.nested.empty() && e.nested.back() == '\n') e.nested.pop_back();
+        e.nested = dedented(e.nested);
     }
     return entries;
 }

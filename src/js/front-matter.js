@@ -44,6 +44,14 @@ export function splitFrontMatter(text) {
 
 const unquoted = (v) => (v.length >= 2 && (v[0] === '"' || v[0] === "'") && v.at(-1) === v[0] ? v.slice(1, -1) : v);
 
+// The lines without the indentation they all share, so a nested list reads
+// from the margin.
+function dedented(lines) {
+  const used = lines.filter((l) => !blank(l)).map((l) => l.search(/[^ \t]/));
+  const common = used.length ? Math.min(...used) : 0;
+  return common ? lines.map((l) => l.slice(common)) : lines;
+}
+
 function entriesOf(yaml) {
   const entries = [];
   for (const raw of yaml.split('\n')) {
@@ -56,7 +64,10 @@ function entriesOf(yaml) {
       if (last.nested.length || !blank(line)) last.nested.push(line.trimEnd());
     }
   }
-  for (const e of entries) while (e.nested.length && !e.nested.at(-1)) e.nested.pop();
+  for (const e of entries) {
+    while (e.nested.length && !e.nested.at(-1)) e.nested.pop();
+    e.nested = dedented(e.nested);
+  }
   return entries;
 }
 
