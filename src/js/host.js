@@ -43,8 +43,10 @@ export const winShow = () => windowOp('show');
 export const winFocus = () => windowOp('setFocus');
 export const winSetTitle = (title) => windowOp('setTitle', title);
 export const winSetTheme = (theme) => windowOp('setTheme', theme);
-// True once a window the host made ahead of need is put to use; null at once
-// in any other window, which has no such operation.
+// Whether the host made this window ahead of need, for the next document; if
+// so, winUntilInUse resolves true once it is put to use (false at once when it
+// is in use already: the page loaded again).
+export const keptReady = typeof bridge?.window?.untilInUse === 'function';
 export const winUntilInUse = () => windowOp('untilInUse');
 
 // The host's open-file dialog: its page-side wrapper where offered, else the raw operation.
