@@ -124,6 +124,9 @@ function bindHtmlDrop() {
   });
 }
 
+// A long document's later diagrams are drawn for the paper first.
+const printDocument = () => drawAllWaiting().then(() => window.print());
+
 const SHORTCUTS = {
   o: onOpenButton,
   O: onOpenButton,
@@ -133,6 +136,8 @@ const SHORTCUTS = {
   '+': () => setZoom(state.zoom + 1),
   '-': () => setZoom(state.zoom - 1),
   0: () => setZoom(ZOOM_DEFAULT),
+  p: printDocument,
+  P: printDocument,
 };
 
 function onKeyDown(e) {
@@ -153,8 +158,7 @@ export function initControls() {
   $('#btn-open').addEventListener('click', onOpenButton);
   if (!bindNativeDrop()) bindHtmlDrop();
   $('#btn-theme').addEventListener('click', () => toggleTheme());
-  // A long document's later diagrams are drawn for the paper first.
-  $('#btn-print').addEventListener('click', () => drawAllWaiting().then(() => window.print()));
+  $('#btn-print').addEventListener('click', printDocument);
   document.addEventListener('keydown', onKeyDown);
   followSystemTheme();
 }

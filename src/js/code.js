@@ -77,7 +77,9 @@ function gutterHtml(count, [before, after]) {
   let html = '';
   for (let i = 1; i <= count; i++) {
     const title = after === null ? before : before + i + after;
-    html += `<button type="button" class="ln" data-line="${i - 1}" title="${title}">${i}</button>`;
+    // One Tab stop for the gutter, the first line; the arrows move from there.
+    const stop = i === 1 ? '' : ' tabindex="-1"';
+    html += `<button type="button" class="ln" data-line="${i - 1}"${stop} title="${title}">${i}</button>`;
   }
   return html;
 }

@@ -169,6 +169,18 @@ export function gotoHit(delta) {
   updateFindCount();
 }
 
+// n and N: the next or previous hit; with the bar closed, the last search
+// again, landing on its first or its last hit, the focus left where it is.
+export function findAgain(delta) {
+  if (!state.src) return;
+  if (findState.marks.length) { gotoHit(delta); return; }
+  const input = $('#find-input');
+  if (!input.value) return;
+  $('#findbar').hidden = false;
+  runFind(input.value);
+  if (delta < 0) gotoHit(-1);
+}
+
 function selectedText() {
   try {
     const sel = window.getSelection();
@@ -222,12 +234,10 @@ function onInput(e) {
 function onKey(e) {
   // Enter also confirms an input-method candidate; that keystroke is not a step.
   if (e.isComposing || e.keyCode === 229) return;
+  // Escape closes the bar wherever the focus is (keys.js).
   if (e.key === 'Enter') {
     e.preventDefault();
     gotoHit(e.shiftKey ? -1 : +1);
-  } else if (e.key === 'Escape') {
-    e.preventDefault();
-    closeFind();
   }
 }
 

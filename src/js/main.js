@@ -15,6 +15,8 @@ import { initWatch } from './watch.js';
 import { initPlacement } from './placement.js';
 import { initReveal } from './reveal.js';
 import { initFormulaCopy } from './formula-source.js';
+import { initKeys } from './keys.js';
+import { initGutterKeys } from './gutter-keys.js';
 import { mark } from './timeline.js';
 import { hasHost } from './host.js';
 import { need } from './libs.js';
@@ -96,6 +98,8 @@ if (!(await librariesPresent())) {
   initPlacement();
   initReveal();
   initFormulaCopy();
+  initKeys();
+  initGutterKeys();
   mark('controls wired');
   boot();
 }

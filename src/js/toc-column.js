@@ -46,12 +46,14 @@ export function resetColumn(first) {
 export function followActive(link) {
   const changed = link !== current;
   current = link;
-  if (!link || (!changed && !owed)) return;
+  if (!changed && !owed) return;
   const toc = $('#toc');
-  if (!toc) return;
-  if (!toc.contains(document.activeElement)) setStop(link);
+  // Above the first heading, the column shows where its list begins.
+  const shown = link || toc?.querySelector('a');
+  if (!shown) return;
+  if (link && !toc.contains(document.activeElement)) setStop(link);
   if (held) { owed = true; return; }
-  owed = !bringIntoColumn(toc, link);
+  owed = !bringIntoColumn(toc, shown);
 }
 
 function take() {

@@ -99,25 +99,26 @@ async function listLater(list, items, from, id) {
   }
 }
 
-// Index of the last heading whose top lies above the active line, or -1.
-// Headings sit in document order, so their tops only grow: a binary search
-// keeps each frame to a handful of layout reads on documents with thousands.
-// A heading not shown yet (js/reveal.js) counts where it is expected to be.
-function lastAboveLine() {
+// Index of the last of the headings whose top lies above view offset y, or
+// -1. Headings sit in document order, so their tops only grow: a binary
+// search keeps each frame to a handful of layout reads on documents with
+// thousands. A heading not shown yet (js/reveal.js) counts where it is
+// expected to be; one not laid out for another reason counts as below.
+export function lastHeadingAbove(list, y) {
   let lo = 0;
-  let hi = headings.length - 1;
+  let hi = list.length - 1;
   let found = -1;
   while (lo <= hi) {
     const mid = (lo + hi) >> 1;
-    const top = topInView(headings[mid]);
-    if (top !== null && top < ACTIVE_LINE_PX) { found = mid; lo = mid + 1; } else hi = mid - 1;
+    const top = topInView(list[mid]);
+    if (top !== null && top < y) { found = mid; lo = mid + 1; } else hi = mid - 1;
   }
   return found;
 }
 
 export function updateActive() {
   ticking = false;
-  const index = lastAboveLine();
+  const index = lastHeadingAbove(headings, ACTIVE_LINE_PX);
   const links = index < 0 ? [] : entriesByHref.get('#' + headings[index].id) || [];
   if (links !== activeLinks) {
     for (const link of activeLinks) link.classList.remove('active');

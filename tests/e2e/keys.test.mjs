@@ -1,6 +1,8 @@
 // Reading from the keyboard in the real program, with real keys: after a
-// contents click the keys move the document, not the contents column.
+// contents click the keys move the document, not the contents column; the
+// skip link takes the document two presses from the start.
 import { test } from 'node:test';
+import assert from 'node:assert/strict';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
 import { click } from './pointer.mjs';
 
@@ -49,4 +51,34 @@ test('after a contents click, PageDown, End and Home move the document, not the 
       return moved(now) ? now : null;
     }, { what: `${name} to move the document (from ${JSON.stringify(before)})` });
   }
+});
+
+test('the Tab order reaches the document in two presses, and the reading keys work from there', async (t) => {
+  const { d, drv } = await openDoc(t);
+  const focus = () => drv.eval(() => {
+    const el = document.activeElement;
+    return { id: el.id, inDoc: document.querySelector('#doc').contains(el) };
+  });
+  await key(d, 'Tab');
+  await waitFor(async () => (await focus()).id === 'skip-link', { what: 'the skip link to take the first Tab' });
+  await key(d, 'Return');
+  await waitFor(async () => (await focus()).inDoc, { what: 'the focus in the document' });
+  const start = await view(drv);
+  await key(d, 'j');
+  await waitFor(async () => (await view(drv)).y > start.y, { what: 'j to scroll a line' });
+  await key(d, 'bracketright');
+  await waitFor(() => drv.eval(() => Math.abs(document.getElementById('h-1-Part-1').getBoundingClientRect().top - 72) < 2
+    && document.activeElement.id === 'h-1-Part-1'), { what: '] to reach the next heading' });
+
+  // The toolbar lies within the page's scroll padding: a Tab onto one of its
+  // buttons must not scroll the document to bring it below the padding.
+  await key(d, 'shift+G');
+  const end = await waitFor(async () => {
+    const now = await view(drv);
+    return now.y >= now.max - 1 ? now : null;
+  }, { what: 'G to reach the end' });
+  await drv.eval(() => document.getElementById('skip-link').focus());
+  await key(d, 'Tab');
+  await waitFor(async () => (await focus()).id === 'btn-open', { what: 'the open button to take the Tab' });
+  assert.equal((await view(drv)).y, end.y, 'the view stays');
 });

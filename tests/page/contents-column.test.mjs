@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, waitInPage } from './harness.mjs';
-import { openBrowserDoc } from './doc-helpers.mjs';
+import { openBrowserDoc, shownWhole } from './doc-helpers.mjs';
 
 const shared = useBrowser();
 
@@ -16,6 +16,12 @@ const DOC = [
   'Go to [part 120](#part-120) or to [part 100](#h-100-Part-100).',
   ...Array.from({ length: SECTIONS }, (_, i) => `## Part ${i}\n\nWords of part ${i}. ${'More words to read here. '.repeat(12)}`),
 ].join('\n\n');
+
+async function openDoc() {
+  const reader = await openBrowserDoc(shared.browser, shared.server, DOC);
+  await shownWhole(reader.page);
+  return reader;
+}
 
 const view = (page) => page.evaluate(() => {
   const toc = document.querySelector('#toc');
@@ -32,13 +38,17 @@ const view = (page) => page.evaluate(() => {
   };
 });
 
-// Waits until the view stops moving (the page scrolls smoothly) and answers it.
+// Waits until the view has stopped moving for a while (the page scrolls
+// smoothly, and a loaded machine draws few frames) and answers it.
 async function settled(page) {
-  await waitInPage(page, () => new Promise((done) => {
-    const y = scrollY;
-    requestAnimationFrame(() => requestAnimationFrame(() => done(scrollY === y)));
-  }));
-  return view(page);
+  const deadline = Date.now() + 10000;
+  let last = await view(page);
+  let since = Date.now();
+  while (Date.now() - since < 300 && Date.now() < deadline) {
+    const now = await view(page);
+    if (now.y !== last.y) { last = now; since = Date.now(); }
+  }
+  return last;
 }
 
 async function expectKeysMoveDocument(page, what) {
@@ -65,7 +75,7 @@ async function expectKeysMoveDocument(page, what) {
 }
 
 test('after a contents click, the keys move the document, not the column', async () => {
-  const { page } = await openBrowserDoc(shared.browser, shared.server, DOC);
+  const { page } = await openDoc();
   await page.click('#toc a[href="#h-80-Part-80"]');
   await waitInPage(page, () => Math.abs(document.getElementById('h-80-Part-80').getBoundingClientRect().top - 72) < 2);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'h-80-Part-80');
@@ -73,7 +83,7 @@ test('after a contents click, the keys move the document, not the column', async
 });
 
 test('after an in-page anchor, by a heading anchor or an element id, the keys move the document', async () => {
-  const { page } = await openBrowserDoc(shared.browser, shared.server, DOC);
+  const { page } = await openDoc();
   for (const [href, target] of [['#part-120', 'h-120-Part-120'], ['#h-100-Part-100', 'h-100-Part-100']]) {
     await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; scrollTo(0, 0); document.documentElement.style.scrollBehavior = ''; });
     await page.click(`#doc a[href="${href}"]`);
@@ -83,7 +93,7 @@ test('after an in-page anchor, by a heading anchor or an element id, the keys mo
 });
 
 test('after a find hit, closed with Escape, the keys move the document and the hit stays selected', async () => {
-  const { page } = await openBrowserDoc(shared.browser, shared.server, DOC);
+  const { page } = await openDoc();
   await page.keyboard.press('Control+f');
   await page.keyboard.type('Words of part 140.');
   await waitInPage(page, () => document.querySelector('#find-count').textContent === '1/1');
@@ -94,7 +104,7 @@ test('after a find hit, closed with Escape, the keys move the document and the h
 });
 
 test('the active entry is kept in view in the column, unless the reader is scrolling the column', async () => {
-  const { page } = await openBrowserDoc(shared.browser, shared.server, DOC);
+  const { page } = await openDoc();
   await page.click('#doc p');
   await page.keyboard.press('End');
   await waitInPage(page, () => {

@@ -53,6 +53,14 @@ export async function rerender(reader, md) {
   return before;
 }
 
+// Waits until every block of the open document is shown: a long document is
+// shown a part at a time, and while it is, blocks shown above the view move
+// the scroll position under a test that reads it.
+export async function shownWhole(page, timeout = 30000) {
+  await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
+  await waitInPage(page, () => window.__reveal.allRevealed(), undefined, timeout);
+}
+
 export const copies = (page) => page.evaluate(() => window.__copied.slice());
 export const toastText = (page) => page.evaluate(() => document.getElementById('toast')?.textContent ?? null);
 export const fence = (lang, body) => '```' + lang + '\n' + body + '\n```\n';
