@@ -72,6 +72,8 @@ test('the Tab order reaches the document in two presses, and the reading keys wo
 
   // The toolbar lies within the page's scroll padding: a Tab onto one of its
   // buttons must not scroll the document to bring it below the padding.
+  // (Once every block is shown: until then the end moves as they are.)
+  await waitFor(() => drv.eval(() => window.__pageModules['js/reveal.js'].allRevealed()), { timeout: 60000, what: 'every block shown' });
   await key(d, 'shift+G');
   const end = await waitFor(async () => {
     const now = await view(drv);
