@@ -79,8 +79,8 @@ int write_output(const std::string& path, const std::string& html) {
         }
         written += static_cast<std::size_t>(put);
     }
-    if (error != 0 && !created) {
-        (void)::ftruncate(fd, 0);
+    if (error != 0 && !created && ::ftruncate(fd, 0) != 0) {
+        // Best effort on a file already failing: the write's error is the one told.
     }
     if (::close(fd) != 0 && error == 0) {
         error = errno;

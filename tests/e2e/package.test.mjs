@@ -50,3 +50,17 @@ test('the unpacked package draws a document through shared memory, and is the de
   const globs = await readFile(join(data, 'mime', 'globs2'), 'utf8');
   for (const ext of ['md', 'markdown', 'mdown']) assert.match(globs, new RegExp(`:text/markdown:\\*\\.${ext}$`, 'm'));
 });
+
+// What Debian would say of the package: no error and no warning from lintian,
+// with a machine-readable copyright, a changelog, a manual page and the
+// hardened build among what it checks.
+test('lintian finds no error and no warning in the package', async () => {
+  const deb = packageFile();
+  const { stdout } = await run('lintian', ['--fail-on', 'error,warning', '--no-tag-display-limit', deb])
+    .catch((e) => assert.fail(`lintian failed:\n${e.stdout}${e.stderr}`));
+  assert.doesNotMatch(stdout, /^[EW]: /m, stdout);
+  const listing = (await run('dpkg-deb', ['-c', deb])).stdout;
+  for (const file of ['usr/share/doc/tallowenmd/copyright', 'usr/share/doc/tallowenmd/changelog.gz', 'usr/share/man/man1/tallowenmd.1.gz']) {
+    assert.match(listing, new RegExp(` \\./${file.replace(/\./g, '\\.')}\\n`), file);
+  }
+});
