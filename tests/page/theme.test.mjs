@@ -103,3 +103,23 @@ test('a newer notice replaces the text at once and restarts the 2600 ms', async 
   await page.clock.runFor(2);
   assert.deepEqual(await state(), { text: 'second', shown: false, count: 1 });
 });
+
+// The program draws without hardware acceleration, where a backdrop blur is
+// not drawn: the header itself must hide the text that scrolls under it.
+test('text scrolled under the header does not show through it, in either theme', async () => {
+  const text = `# Under\n\n${Array.from({ length: 120 }, (_, i) => `**Line ${i}** — words in bold that would show through a see-through header.`).join('\n\n')}`;
+  for (const colorScheme of ['light', 'dark']) {
+    const { page, close } = await open({ colorScheme, host: { files: { '/d/u.md': text }, answers: { cli_file: '/d/u.md' } } });
+    await waitInPage(page, () => document.querySelector('#meta').textContent !== '');
+    const clip = await page.$eval('header', (h) => {
+      const r = h.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height - 1 }; // above the border
+    });
+    const bare = await page.screenshot({ clip });
+    await page.evaluate(() => window.scrollTo({ top: 600, behavior: 'instant' }));
+    await waitInPage(page, () => window.scrollY === 600);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    assert.ok(bare.equals(await page.screenshot({ clip })), `${colorScheme}: the header looks the same with text under it`);
+    await close();
+  }
+});
