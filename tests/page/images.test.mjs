@@ -183,10 +183,12 @@ test('an image that cannot be shown leaves a visible note with its alt text and 
       ['damaged', 'Not an image type that can be shown: /docs/broken.png'], ['Image', 'File not found: /docs/missing.png'],
     ],
   };
+  const { page } = await openHostDoc(shared.browser, shared.server, '# start\n', { storage: { 'tl-lang': 'zh-CN' } });
+  await renderWithAssets(page, md);
+  await waitInPage(page, (n) => document.querySelectorAll('#doc .img-failed').length === n, cases['zh-CN'].length);
   for (const [lang, want] of Object.entries(cases)) {
-    const { page } = await openHostDoc(shared.browser, shared.server, '# start\n', { storage: { 'tl-lang': lang } });
-    await renderWithAssets(page, md);
-    await waitInPage(page, (n) => document.querySelectorAll('#doc .img-failed').length === n, want.length);
+    // A change of language repaints the notes in place.
+    await page.evaluate((l) => import('/src/js/i18n.js').then((m) => m.setLang(l)), lang);
     const got = await placeholders(page);
     assert.deepEqual(got.map((p) => [p.alt, p.why]), want, lang);
     assert.ok(got.every((p) => p.visible && p.hiddenImage), lang);
