@@ -53,6 +53,7 @@ WebKitWebContext* make_context(const std::string& program) {
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     const std::string extensions = gtk::web_extensions_directory();
     if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+    gtk::trace("web context made");
     gtk::enable_web_sandbox(context, extensions);
     return context;
 }
@@ -147,6 +148,11 @@ int run_application(int argc, char** argv, AppSpec spec) {
     // display answers (XWayland in a Wayland session); any other backend only
     // without one, and there placement says it cannot. GDK_BACKEND still wins.
     gdk_set_allowed_backends("x11,*");
+    // No window of ours draws with OpenGL (the views draw without the GPU),
+    // but opening an X display probes GLX for its visuals, loading the GL
+    // driver: 150-250 ms of a cold start on two cores. A GDK_GL the user set
+    // still wins.
+    g_setenv("GDK_GL", "disable", FALSE);
     gtk::start_sandbox_probe();
     gtk::warm_accessibility_bus();
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -182,6 +188,7 @@ int run_application(int argc, char** argv, AppSpec spec) {
         g_object_unref(run.app);
         return 101;
     }
+    gtk::trace("registered");
     const bool remote = g_application_get_is_remote(G_APPLICATION(run.app));
     if (!remote && !run.spec.automation && !g_application_get_dbus_connection(G_APPLICATION(run.app)))
         log_line("single-instance",
