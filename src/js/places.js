@@ -1,7 +1,8 @@
 // Where the reader left each document: reopening one (from the recent list,
 // the command line, a later launch, a link or the dialog) returns there, also
 // after a restart. Kept in local storage for the last PLACES_MAX documents,
-// written at most once a second while the reader scrolls.
+// written at most once a second, once a scroll has come to rest: taken in the
+// frame of a PageDown, the place held back its first picture.
 import { state, loadPref, savePref } from './state.js';
 import { onOpening, onOpened, setLanding } from './opening.js';
 import { placeNow, goToPlace, blockAt, fragmentTarget, landOn } from './place.js';
@@ -12,6 +13,7 @@ import { jumpTo } from './pipeline.js';
 export const PLACES_KEY = 'tl-places';
 export const PLACES_MAX = 200;
 const WRITE_EVERY_MS = 1000;
+const REST_MS = 300;
 
 // A cheap fingerprint of the text, to tell whether the file changed since its
 // place was taken: its length and a hash of a few thousand characters spread
@@ -64,9 +66,12 @@ function scheduleWrite() {
   writeTimer = setTimeout(writePlaces, Math.max(0, lastWrite + WRITE_EVERY_MS - Date.now()));
 }
 
+let restTimer = null;
+
 function onScroll() {
   moved = true;
-  scheduleWrite();
+  if (restTimer !== null) clearTimeout(restTimer);
+  restTimer = setTimeout(() => { restTimer = null; scheduleWrite(); }, REST_MS);
 }
 
 // The open document's fingerprint, and the heading anchors of its render.

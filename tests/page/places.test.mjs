@@ -93,13 +93,19 @@ test('the list keeps the last 200 documents and is written at most once a second
     Storage.prototype.setItem = function (k, v) { if (k === 'tl-places') window.__writes.push(Date.now()); return set.call(this, k, v); };
   });
   const writes = () => page.evaluate(() => window.__writes);
-  // Scrolling for two seconds, a scroll every 100 ms, on the page's clock.
-  for (let y = 100; y <= 2000; y += 100) {
-    await scrollTo(page, y);
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
-    await page.clock.runFor(100);
-  }
-  await page.clock.runFor(1000);
+  // Scrolling on the page's clock: a scroll every 100 ms for a second, nothing
+  // written meanwhile; then a scroll every 400 ms, each coming to rest.
+  const scrollFor = async (from, to, every) => {
+    for (let y = from; y <= to; y += 100) {
+      await scrollTo(page, y);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+      await page.clock.runFor(every);
+    }
+  };
+  await scrollFor(100, 1000, 100);
+  assert.equal((await writes()).length, 0, 'nothing written while the view moves');
+  await scrollFor(1100, 2000, 400);
+  await page.clock.runFor(1500);
   const at = await writes();
   assert.ok(at.length >= 2, `${at.length} writes`);
   for (let i = 1; i < at.length; i++) assert.ok(at[i] - at[i - 1] >= 1000, `writes ${at[i] - at[i - 1]} ms apart`);
