@@ -14,7 +14,7 @@ import { initRecent } from './recent.js';
 import { initWatch } from './watch.js';
 import { initPlacement } from './placement.js';
 import { initReveal } from './reveal.js';
-import { initFormulaCopy } from './formula-source.js';
+import { initDocCopy } from './doc-copy.js';
 import { initKeys } from './keys.js';
 import { initGutterKeys } from './gutter-keys.js';
 import { mark } from './timeline.js';
@@ -26,6 +26,7 @@ import * as i18nModule from './i18n.js';
 import * as stringsModule from './strings.js';
 import * as pipelineModule from './pipeline.js';
 import * as revealModule from './reveal.js';
+import * as readingPlaceModule from './reading-place.js';
 
 mark('page script runs');
 loadTextFaces();
@@ -40,6 +41,7 @@ if (navigator.webdriver) {
     'js/strings.js': stringsModule,
     'js/pipeline.js': pipelineModule,
     'js/reveal.js': revealModule,
+    'js/reading-place.js': readingPlaceModule,
   };
   Object.defineProperty(window, '__pageModules', { value: Object.freeze(modules) });
 }
@@ -97,7 +99,7 @@ if (!(await librariesPresent())) {
   initTravel();
   initPlacement();
   initReveal();
-  initFormulaCopy();
+  initDocCopy();
   initKeys();
   initGutterKeys();
   mark('controls wired');

@@ -121,7 +121,7 @@ function resetFind() {
 // the next frames; ten thousand entries laid out at once held the window for
 // a second.
 function showBuilt(next, doc, fromTop, opening) {
-  const place = fromTop ? null : readingPlace(doc);
+  const place = fromTop ? null : readingPlace();
   const toc = $('#toc');
   const tocScroll = fromTop || !toc ? 0 : toc.scrollTop;
   resetFind();

@@ -3,7 +3,8 @@
 // back and forward, following a file) goes through these few functions, so the
 // way the place is read from the folding engine is decided here alone.
 import { $ } from './state.js';
-import { readingPlace, revealThrough, revealTo } from './reveal.js';
+import { revealThrough, revealTo } from './reveal.js';
+import { readingPlace, restorePlace } from './reading-place.js';
 import { jumpTo } from './pipeline.js';
 import { anchorIndex, decoded } from './anchors.js';
 import { sourceText } from './formula-source.js';
@@ -25,19 +26,18 @@ export function blockAt(index) {
   return list.length ? list[Math.max(0, Math.min(index, list.length - 1))] : null;
 }
 
-// { index, offset }: the block at the top of the view and how many pixels of
-// it are scrolled past. The top of the document is { index: 0, offset: 0 }.
+// { index, offset, zoom }: the block at the top of the view (below the
+// header), how many pixels of it are above that line, and the type size they
+// were measured at (reading-place.js). The top of the document is
+// { index: 0, offset: 0 }.
 export function placeNow() {
   const place = readingPlace();
-  return place ? { index: place.index, offset: Math.round(place.offset) || 0 } : { index: 0, offset: 0 };
+  return place ? { index: place.blockIndex, offset: Math.round(place.offset) || 0, zoom: place.zoom } : { index: 0, offset: 0 };
 }
 
 export function goToPlace(place) {
-  if (!place || !(place.index > 0 || place.offset !== 0)) { jumpTo(0); return; }
-  const block = blockAt(place.index);
-  if (!block) { jumpTo(0); return; }
-  revealThrough(block);
-  jumpTo(Math.max(0, block.getBoundingClientRect().top + window.scrollY + (place.offset || 0)));
+  if (!place || !(place.index > 0 || place.offset !== 0) || !blockAt(place.index)) { jumpTo(0); return; }
+  restorePlace({ blockIndex: place.index, offset: place.offset || 0, zoom: place.zoom });
 }
 
 // Whether the view shows the end of the document (a document shorter than

@@ -14,7 +14,7 @@
 // screens from the view are put away again (folded) behind a gap of their
 // measured height. Memory and the cost of every frame then follow the
 // window, not the document, and the scroll bar stays exact.
-import { $ } from './state.js';
+import { $, state } from './state.js';
 import { nextTask, afterNextPaint, SLICE_MS, readerIdle } from './tasks.js';
 import { topBlockOf } from './aside.js';
 import { estimateAll, calibrate, setMeasured, heightOf, expected } from './block-heights.js';
@@ -54,7 +54,6 @@ export function beginBuild(root = doc()) {
 }
 
 function forget() {
-  steady = null;
   for (const gap of gaps.values()) gap.remove();
   gaps.clear();
   queue = [];
@@ -64,17 +63,8 @@ function forget() {
   hidden = 0;
   frontier = 0;
   folds = false;
-  sizeWatch?.disconnect();
-  nativeAnchoring(true);
-}
-
-// The engine's own scroll anchoring would move the view a second time for
-// what keepPlace corrects, and at its own moment; while blocks appear the page
-// holds its place itself. Off on the scroller and on everything it could
-// choose as an anchor.
-function nativeAnchoring(on) {
-  const value = on ? '' : 'none';
-  for (const el of [document.documentElement, document.body, rootEl]) if (el) el.style.overflowAnchor = value;
+  kept = null;
+  layoutWatch?.disconnect();
 }
 
 export function isBuilding(root = doc()) {
@@ -182,23 +172,23 @@ function showRange(from, to) {
 // Blocks further from the view than this many screens are folded.
 const FOLD_BEYOND_SCREENS = 3;
 
-// The blocks the reader is working with, as a test of block indices: those
+// The blocks the reader is working with, as a test of block indices: the one
 // holding the focus (folded, it would be dropped, and the next Tab start over
-// from the top) and those a selection spans (the engine copies only what is
-// laid out: a copy would lay them all out again).
+// from the top) and those holding the two ends of the selection, collapsed or
+// not: the engine moves an end whose block is not laid out to the nearest
+// place that is, so a Shift+click far below a click would select from the
+// first block laid out instead. What lies between the ends may fold: a copy
+// reads it from the document itself (doc-copy.js).
 function readerHolds() {
-  const kept = [];
+  const kept = new Set();
+  const keep = (node) => {
+    const i = node ? indexOfBlock.get(topBlockOf(node, rootEl)) : undefined;
+    if (i !== undefined) kept.add(i);
+  };
   const sel = window.getSelection();
-  if (sel && sel.rangeCount && !sel.isCollapsed) {
-    const range = sel.getRangeAt(0);
-    const a = indexOfBlock.get(topBlockOf(range.startContainer, rootEl));
-    const b = indexOfBlock.get(topBlockOf(range.endContainer, rootEl));
-    if (a !== undefined || b !== undefined || range.intersectsNode(rootEl)) kept.push([a ?? 0, b ?? queue.length - 1]);
-  }
-  const focus = document.activeElement;
-  const f = focus ? indexOfBlock.get(topBlockOf(focus, rootEl)) : undefined;
-  if (f !== undefined) kept.push([f, f]);
-  return (i) => kept.some(([from, to]) => i >= from && i <= to);
+  if (sel && sel.rangeCount) { keep(sel.anchorNode); keep(sel.focusNode); }
+  keep(document.activeElement);
+  return (i) => kept.has(i);
 }
 
 // From the top of block i, laid out at `rect`, to the top of what follows it.
@@ -273,7 +263,11 @@ function currentLayoutKey() {
   return `${rootEl.clientWidth} ${getComputedStyle(rootEl).fontSize} ${document.body.classList.contains('wrap-code')}`;
 }
 
-const sizeWatch = typeof ResizeObserver === 'function' ? new ResizeObserver(() => {
+// Every change of the document's size is answered before it is painted: the
+// view goes back on the reader's place, and a new width, type size or
+// wrapping has the folded blocks measured again.
+const layoutWatch = typeof ResizeObserver === 'function' ? new ResizeObserver(() => {
+  holdPlaceAfterLayout();
   if (!folds || !rootEl) return;
   const key = currentLayoutKey();
   if (key === layoutKey) return;
@@ -301,7 +295,6 @@ function allShown() {
   for (const block of queue) block.classList.remove(SHOWN);
   for (const gap of gaps.values()) gap.remove();
   gaps.clear();
-  nativeAnchoring(true);
 }
 
 // ---------------------------------------------------------------- positions
@@ -345,6 +338,14 @@ function blockAtViewY(y) {
   return end - 1;
 }
 
+// The top of block i in the view; where it is expected to be when it is not
+// shown.
+function expectedTop(i) {
+  if (shown[i]) return queue[i].getBoundingClientRect().top;
+  const start = runStart(i);
+  return gaps.get(start).getBoundingClientRect().top + expected(start, i);
+}
+
 // The top of el in the view; for an element in a block not shown yet, where
 // that block is expected to be. Null when el is not laid out for another reason.
 export function topInView(el) {
@@ -358,30 +359,11 @@ export function topInView(el) {
   return gap ? gap.getBoundingClientRect().top + expected(start, i) : null;
 }
 
-// The first shown block in view, with its offset, to hold the view steady by.
-function anchorInView() {
-  const i = indexAtViewY(0);
-  const k = shown[i] ? i : runEnd(i);
-  if (k >= queue.length) return null;
-  const top = queue[k].getBoundingClientRect().top;
-  return top < window.innerHeight ? { el: queue[k], top } : null;
-}
-
-// The block the view is held by and where it is to stay, while no one else
-// scrolls: scroll positions are whole pixels and block tops are not, so
-// measuring afresh at every slice would let the rounding add up.
-let steady = null;
-
-// Runs change and scrolls by whatever it moved the block in view by.
+// Runs change with the view held on the reader's place.
 function keepPlace(change) {
-  const anchor = anchorInView();
+  const place = takePlace();
   change();
-  if (!anchor || !anchor.el.isConnected) return;
-  const kept = steady && steady.el === anchor.el && steady.y === window.scrollY;
-  const top = kept ? steady.top : anchor.top;
-  const moved = anchor.el.getBoundingClientRect().top - top;
-  if (Math.abs(moved) >= 0.5) window.scrollBy({ left: 0, top: moved, behavior: 'instant' });
-  steady = { el: anchor.el, top, y: window.scrollY };
+  if (place) restorePlace(place);
 }
 
 // Makes a change to the document on screen (a diagram drawn in place) with
@@ -515,6 +497,7 @@ let scrollQueued = false;
 // already, the screens around it wait until the scrolled frame is drawn: laid
 // out in that frame, they held back a PageDown's first picture.
 function onScroll() {
+  notePlace();
   if (!hidden || scrollQueued || held) return;
   scrollQueued = true;
   const fill = () => { scrollQueued = false; fillView(); scheduleFold(); };
@@ -524,41 +507,88 @@ function onScroll() {
   });
 }
 
-// Where the reader is: the block at the top of the view, how far into it, and
-// the scroll position itself.
-export function readingPlace(root = doc()) {
-  if (!root || isBuilding(root) || !root.firstElementChild || window.scrollY <= 0) return null;
-  const y = window.scrollY;
-  if (queue.length && queue[0].parentElement === root && hidden) {
-    const i = blockAtViewY(0);
-    if (shown[i]) return { index: i, offset: -queue[i].getBoundingClientRect().top, y };
-    return { index: i, offset: 0, y };
-  }
-  const blocks = root.children;
-  const found = firstReachingBelow(0, blocks.length, (i) => blocks[i], 0);
-  return { index: found, offset: -blocks[found].getBoundingClientRect().top, y };
+// ---------------------------------------------------------------- the reading place
+
+// The reader's place is the block at the reading line (the top of the view
+// below the header) and how far that line is into it, at the type size of
+// the moment. It is what every change of the page's layout keeps: a show or
+// a fold, a resize, a zoom (the offset scaled with the type), the wrap
+// switch, a language, a re-render. A height on its own would not do: above a
+// far place, blocks stand in gaps of expected height.
+function readingLine() {
+  return parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
 }
 
-// Where the blocks shown around a place returned to begin. Near the top of the
-// document, everything above it is shown with it: few blocks, and then the
-// scroll position itself is the place, as exact as it was taken. Further
-// down, blocks above are still in gaps of expected height, and the place is
-// the block and the offset into it.
+// The place last taken or restored, with the scroll position it belongs to:
+// while the page has not scrolled since, it is the place, even after the
+// layout moved under it (scroll positions are whole pixels, block tops not,
+// so measuring afresh after every change would let the rounding add up).
+let kept = null;
+
+function measurePlace() {
+  if (!rootEl || !queue.length || !rootEl.isConnected || isBuilding(rootEl) || window.scrollY <= 0) return null;
+  const line = readingLine();
+  const i = blockAtViewY(line);
+  return { blockIndex: i, offset: line - expectedTop(i), zoom: state.zoom, y: window.scrollY, root: rootEl };
+}
+
+function takePlace() {
+  if (!(kept && kept.root === rootEl && kept.y === window.scrollY)) kept = measurePlace();
+  return kept;
+}
+
+// Where the reader is: { blockIndex, offset, zoom }, the block at the reading
+// line (its index among the document's top-level blocks), how many pixels the
+// line is below that block's top, and the type size they were measured at;
+// null at the very top of the document.
+export function readingPlace() {
+  const place = takePlace();
+  return place && { blockIndex: place.blockIndex, offset: place.offset, zoom: place.zoom };
+}
+
+// Where the blocks shown around a place begin. Near the top of the document,
+// everything above it is shown with it: few blocks, and the place is then as
+// exact as it was taken; further down, blocks above stay in gaps.
 const SHOWN_ABOVE_AT_ONCE = 600;
 
 function firstShownFor(at) {
   return at <= SHOWN_ABOVE_AT_ONCE ? 0 : at - 2;
 }
 
-function scrollToPlace(at, place) {
+function scrollToPlace(at, offset) {
   const html = document.documentElement;
   const before = html.style.scrollBehavior;
   html.style.scrollBehavior = 'auto';
-  const y = at <= SHOWN_ABOVE_AT_ONCE
-    ? place.y
-    : queue[at].getBoundingClientRect().top + window.scrollY + place.offset;
-  window.scrollTo(0, y);
+  const y = queue[at].getBoundingClientRect().top + window.scrollY - readingLine() + offset;
+  if (Math.abs(y - window.scrollY) >= 0.5) window.scrollTo(0, y);
   html.style.scrollBehavior = before;
+}
+
+// Puts the view back on a place from readingPlace (of this document, or of an
+// earlier version of it), showing the blocks there first.
+export function restorePlace(place) {
+  if (!place || !queue.length || !rootEl) return;
+  const at = Math.max(0, Math.min(place.blockIndex, queue.length - 1));
+  if (!shown[at]) {
+    showRange(firstShownFor(at), at);
+    fillFrom(at, 3 * window.innerHeight);
+  }
+  const offset = place.offset * (place.zoom ? state.zoom / place.zoom : 1);
+  scrollToPlace(at, offset);
+  kept = { blockIndex: at, offset, zoom: state.zoom, y: window.scrollY, root: rootEl };
+}
+
+// A change of layout not made through keepPlace (a resize, the type size,
+// wrapping, a language, an image or a diagram) is answered before it is
+// painted: the view goes back on the place. A reader's scroll moves the place.
+function holdPlaceAfterLayout() {
+  if (held || !rootEl) return;
+  if (kept && kept.root === rootEl && kept.y === window.scrollY) restorePlace(kept);
+  else kept = measurePlace();
+}
+
+function notePlace() {
+  if (!held && !(kept && kept.root === rootEl && kept.y === window.scrollY)) kept = measurePlace();
 }
 
 // Ends the build: the blocks at `place` (from readingPlace, or the top) and a
@@ -576,18 +606,20 @@ export function finishBuild(place = null, root = doc()) {
   root.classList.remove(BUILDING);
   $('#toc')?.classList.remove(BUILDING);
   if (!queue.length) return;
+  layoutWatch?.observe(root);
   if (!showsInParts(queue.length)) {
     // A short document is shown whole: it lays out in a moment.
+    shown.fill(1);
+    seen.fill(1);
     hidden = 0;
     frontier = queue.length;
-    if (place) scrollToPlace(Math.min(place.index, queue.length - 1), place);
+    if (place) restorePlace(place);
     return;
   }
   root.classList.add(PARTIAL);
-  nativeAnchoring(false);
   estimateAll(queue, root);
   folds = queue.length > FOLDS_PAST;
-  const at = place ? Math.min(place.index, queue.length - 1) : 0;
+  const at = place ? Math.max(0, Math.min(place.blockIndex, queue.length - 1)) : 0;
   const start = firstShownFor(at);
   showRange(start, at);
   fillFrom(at, 3 * window.innerHeight);
@@ -597,11 +629,8 @@ export function finishBuild(place = null, root = doc()) {
     calibrate(queue, start, end);
     placeGaps(0, queue.length);
   }
-  if (place) scrollToPlace(at, place);
-  if (folds) {
-    layoutKey = currentLayoutKey();
-    sizeWatch?.observe(root);
-  }
+  if (place) restorePlace(place);
+  if (folds) layoutKey = currentLayoutKey();
   if (hidden) pump(id);
 }
 
@@ -626,15 +655,6 @@ export function revealTo(y, root = doc()) {
   fillFrom(Math.max(0, k - 1), 3 * window.innerHeight);
 }
 
-// Shows the blocks between the ends of a selection that reaches into the
-// document; an end outside it (a select-all starts and ends in the page
-// around it) reaches to the document's own end on that side.
-function revealBetween(a, b, root) {
-  const first = indexOfBlock.get(topBlockOf(a, root)) ?? -1;
-  const last = indexOfBlock.get(topBlockOf(b, root)) ?? -1;
-  keepPlace(() => showRange(first < 0 ? 0 : first, last < 0 ? queue.length : last + 1));
-}
-
 export function revealAll() {
   if (hidden) keepPlace(() => showRange(0, queue.length));
 }
@@ -651,23 +671,11 @@ export function revealProgress() {
 }
 
 export function initReveal() {
-  // The copy of a selection reaching over blocks not shown would leave them
-  // out: the engine copies what is laid out.
-  document.addEventListener('copy', () => {
-    const sel = window.getSelection();
-    if (!hidden || !sel || !sel.rangeCount || !rootEl) return;
-    const range = sel.getRangeAt(0);
-    if (!rootEl.contains(range.commonAncestorContainer) && !range.commonAncestorContainer.contains(rootEl)) return;
-    revealBetween(range.startContainer, range.endContainer, rootEl);
-  }, true);
+  // The engine's own scroll anchoring would move the view a second time for
+  // what the page holds itself (see the reading place), and at its own
+  // moment: off on the scroller and on everything it could anchor on.
+  for (const el of [document.documentElement, document.body, doc()]) if (el) el.style.overflowAnchor = 'none';
   window.addEventListener('scroll', onScroll, { passive: true });
-  // The engine's select-all reaches only as far as what is laid out: a
-  // reader's Ctrl+A shows the whole document first.
-  document.addEventListener('keydown', (e) => {
-    if (!hidden || !(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey || e.key.toLowerCase() !== 'a') return;
-    if (e.target instanceof Element && e.target.closest('input, textarea, [contenteditable]')) return;
-    revealAll();
-  }, true);
   // A selection let go of, or the focus moved on, may free blocks to fold.
   document.addEventListener('selectionchange', scheduleFold);
   document.addEventListener('focusout', scheduleFold);

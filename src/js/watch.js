@@ -10,7 +10,6 @@ import { toast } from './toast.js';
 import { describeError } from './errors.js';
 import { hasHost, fileStamp } from './host.js';
 import { openPath, onOpening, onOpened } from './opening.js';
-import { jumpTo } from './pipeline.js';
 import { isFollowing, setFollow, onFollowChange } from './follow.js';
 import { placeNow, goToPlace, atDocEnd, goToEnd } from './place.js';
 
@@ -154,16 +153,16 @@ async function refresh() {
   const path = state.path;
   const { stamp: baseline, pending, kind } = watch;
   hideFileBar();
-  // Read after hiding: where the engine anchors scrolling, the bar's own height
-  // went into scrollY while it was shown.
-  const y = window.scrollY;
+  // The reader's place as a block and an offset: a height would land
+  // elsewhere wherever the blocks above it are still to be measured.
+  const place = placeNow();
   // The old baseline must not poll while the new content is read and rendered,
   // or the very change being loaded would be announced again. A successful
   // open restarts the watch itself.
   stopWatch();
   try {
     await openPath(path, { whole: true, land: 'kept' });
-    jumpTo(y);
+    if (state.path === path) goToPlace(place);
   } catch (err) {
     toast(t('refreshFail', { e: describeError(err, path) }));
     // The old text is still on screen, so its baseline and its notice stay.

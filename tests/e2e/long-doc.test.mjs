@@ -71,8 +71,10 @@ test('a very long document keeps the blocks near the view laid out; keys move th
   const endNow = await drv.eval(() => Math.round([...document.querySelectorAll('#doc > p')].at(-1).getBoundingClientRect().top));
   assert.ok(Math.abs(endNow - end) <= 1, `the last paragraph stayed where it was (${end} → ${endNow})`);
 
-  // A selection across two blocks there survives a trip to the top and back,
-  // and copies as selected.
+  // A selection across three blocks there (a paragraph, a code block, the
+  // start of the next) survives a trip to the top and back, and copies as
+  // selected: the blocks between its ends may fold meanwhile, and the copy
+  // still holds them, without the code block's labels.
   const selected = await drv.eval(() => {
     const ps = [...document.querySelectorAll('#doc > p')];
     const range = document.createRange();
@@ -80,13 +82,13 @@ test('a very long document keeps the blocks near the view laid out; keys move th
     range.setEnd(ps.at(-1).firstChild, 6);
     getSelection().removeAllRanges();
     getSelection().addRange(range);
-    return getSelection().toString();
+    const code = ps.at(-1).previousElementSibling.querySelector('code');
+    return [ps.at(-2).textContent, code.textContent, ps.at(-1).textContent.slice(0, 6)].join('\n\n');
   });
   await key(d, 'Home');
   await waitFor(async () => (await layout(drv)).y === 0, { what: 'the view at the top' });
   await waitFor(() => drv.eval(() => [...document.querySelectorAll('#doc > p')].slice(-300, -250).every((p) => p.getClientRects().length === 0)),
     { timeout: 15000, what: 'blocks near the end, outside the selection, folded' });
-  assert.equal(await drv.eval(() => getSelection().toString()), selected, 'the selection is whole');
   await key(d, 'ctrl+c');
   await waitFor(async () => (await clipboard(d)) === selected, { what: 'the selection on the clipboard' });
 

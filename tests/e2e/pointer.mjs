@@ -28,8 +28,19 @@ export async function screenPoint(d, drv, id, selector) {
   return { x: Math.round(origin.x + rect.x * rect.zoom), y: Math.round(origin.y + rect.y * rect.zoom) };
 }
 
-export async function click(d, drv, id, selector, { shift = false } = {}) {
-  const p = await screenPoint(d, drv, id, selector);
+export async function click(d, drv, id, selector, options = {}) {
+  await clickScreen(d, await screenPoint(d, drv, id, selector), options);
+}
+
+// A click at a point of the page's view, in CSS pixels, as it stands: nothing
+// is scrolled first.
+export async function clickInView(d, drv, id, point, options = {}) {
+  const zoom = await drv.eval(() => window.devicePixelRatio);
+  const origin = await clientOrigin(d, id);
+  await clickScreen(d, { x: Math.round(origin.x + point.x * zoom), y: Math.round(origin.y + point.y * zoom) }, options);
+}
+
+async function clickScreen(d, p, { shift = false } = {}) {
   const args = ['mousemove', '--sync', String(p.x), String(p.y)];
   if (shift) args.push('keydown', 'shift');
   args.push('click', '1');

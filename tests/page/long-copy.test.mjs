@@ -1,0 +1,113 @@
+// Copying from a document, long or short, with real keys and mouse: the
+// clipboard gets exactly the document text the reader selected, whatever part
+// of the document is laid out at the moment, and never the page's own labels
+// (code-block copy buttons, language labels, line numbers), its header, its
+// contents list or its find bar.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useBrowser, waitInPage } from './harness.mjs';
+import { openBrowserDoc } from './doc-helpers.mjs';
+import { sectionsMarkdown, sectionsText } from './sections.mjs';
+
+const shared = useBrowser();
+const open = (md) => openBrowserDoc(shared.browser, shared.server, md, { viewport: { width: 1100, height: 820 } });
+
+const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
+
+// Puts a marker on the clipboard, copies with the keys, and waits for the copy.
+async function copyWithKeys(page) {
+  await page.evaluate(() => navigator.clipboard.writeText('(nothing copied)'));
+  await page.keyboard.press('Control+c');
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const text = await clipboard(page);
+    if (text !== '(nothing copied)' || Date.now() > deadline) return text;
+    await new Promise((r) => { setTimeout(r, 20); });
+  }
+}
+
+async function allShown(page) {
+  await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
+  await waitInPage(page, () => window.__reveal.allRevealed(), undefined, 90000);
+}
+
+// The first line of a difference, for a readable failure.
+function firstDifference(got, want) {
+  let i = 0;
+  while (i < got.length && got[i] === want[i]) i++;
+  return `at ${i} of ${want.length}: got ${JSON.stringify(got.slice(i, i + 60))}, want ${JSON.stringify(want.slice(i, i + 60))}`;
+}
+
+function assertText(got, want, what) {
+  assert.ok(got === want, `${what}: ${got.length} characters, ${firstDifference(got, want)}`);
+}
+
+for (const [what, sections] of [['a short document', 6], ['a long document that folds', 700]]) {
+  test(`Ctrl+A, Ctrl+C in ${what} copies the document's text, and only that`, async () => {
+    const { page } = await open(sectionsMarkdown(sections));
+    const whole = sectionsText(1, sections + 1);
+    // At once, while the background is still showing the rest.
+    await page.mouse.click(900, 400);
+    await page.keyboard.press('Control+a');
+    assertText(await copyWithKeys(page), whole, 'right after the open');
+    if (sections > 100) {
+      // Folded: far blocks are put away again.
+      await allShown(page);
+      await page.mouse.click(900, 400);
+      await page.keyboard.press('Control+a');
+      assertText(await copyWithKeys(page), whole, 'folded');
+    }
+    // In the find field, Ctrl+A selects what was typed there.
+    await page.keyboard.press('Control+f');
+    await page.keyboard.type('Section 4');
+    await page.keyboard.press('Control+a');
+    assert.equal(await copyWithKeys(page), 'Section 4');
+  });
+}
+
+test('a click, PageDowns far on, then a Shift+click copies everything between, folded or not', async () => {
+  const { page } = await open(sectionsMarkdown(700));
+  await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
+  await allShown(page);
+  const heading = (n) => page.evaluate((k) => {
+    const h = [...document.querySelectorAll('#doc > h2')][k - 1];
+    const r = h.getBoundingClientRect();
+    return { x: r.left + 2, y: r.top + r.height / 2, laidOut: r.height > 0 };
+  }, n);
+  await page.click('#toc a >> nth=99');
+  await waitInPage(page, () => {
+    const r = [...document.querySelectorAll('#doc > h2')][99].getBoundingClientRect();
+    return r.height > 0 && r.top > 0 && r.top < 200;
+  });
+  // Clicked once it stands still, as a reader clicks what they see.
+  let start = await heading(100);
+  for (let still = 0; still < 5;) {
+    await page.waitForTimeout(100);
+    const now = await heading(100);
+    still = now.y === start.y ? still + 1 : 0;
+    start = now;
+  }
+  await page.mouse.click(start.x, start.y);
+  assert.equal(await page.evaluate(() => getSelection().anchorNode.textContent), 'Section 100', 'the click put the caret in the heading');
+  for (let i = 0; i < 40; i++) await page.keyboard.press('PageDown');
+  // The blocks after the click fold once the reader pauses.
+  await waitInPage(page, () => [...document.querySelectorAll('#doc > p')][100].getClientRects().length === 0, undefined, 30000);
+  const end = await page.evaluate(() => {
+    const p = [...document.querySelectorAll('#doc > p')].find((el) => {
+      const r = el.getBoundingClientRect();
+      return r.height > 0 && r.top > innerHeight / 3;
+    });
+    const r = p.getBoundingClientRect();
+    return { x: r.left + 40, y: r.top + 5, section: Number(/section (\d+)/.exec(p.textContent)[1]) };
+  });
+  // Held down as a reader does: a click's own modifiers do not extend a selection.
+  await page.keyboard.down('Shift');
+  await page.mouse.click(end.x, end.y);
+  await page.keyboard.up('Shift');
+  const copied = await copyWithKeys(page);
+  const through = sectionsText(100, end.section + 1);
+  assert.ok(end.section > 110, `the Shift+click was in section ${end.section}`);
+  assert.ok(copied.startsWith(`Section 100\n\nWords of section 100`), `the copy starts at the click: ${JSON.stringify(copied.slice(0, 40))}`);
+  assert.ok(through.startsWith(copied), `the copy is the text from the click on: ${firstDifference(copied, through)}`);
+  assert.ok(copied.length > sectionsText(100, end.section).length, `the copy reaches section ${end.section}: ${copied.length} characters`);
+});
