@@ -359,11 +359,19 @@ export function topInView(el) {
   return gap ? gap.getBoundingClientRect().top + expected(start, i) : null;
 }
 
-// Runs change with the view held on the reader's place.
+// Runs change with the view held on the reader's place. While the view is
+// moving (a PageDown or Home glides), putting it back on the place would stop
+// the glide where it is: it is only moved by what the change moved the
+// place's block by, which a glide carries on from.
 function keepPlace(change) {
   const place = takePlace();
+  const before = place && inMotion() ? expectedTop(place.blockIndex) : null;
   change();
-  if (place) restorePlace(place);
+  if (!place) return;
+  if (before === null) { restorePlace(place); return; }
+  const moved = expectedTop(place.blockIndex) - before;
+  if (Math.abs(moved) >= 0.5) window.scrollBy({ left: 0, top: moved, behavior: 'instant' });
+  kept = measurePlace();
 }
 
 // Makes a change to the document on screen (a diagram drawn in place) with
@@ -583,12 +591,30 @@ export function restorePlace(place) {
 // painted: the view goes back on the place. A reader's scroll moves the place.
 function holdPlaceAfterLayout() {
   if (held || !rootEl) return;
+  if (inMotion()) { kept = measurePlace(); return; }
   if (kept && kept.root === rootEl && kept.y === window.scrollY) restorePlace(kept);
   else kept = measurePlace();
 }
 
+// When the view last moved other than by the page holding it.
+let movedAt = -Infinity;
+const MOTION_MS = 150;
+
+function inMotion() {
+  return performance.now() - movedAt < MOTION_MS;
+}
+
+// A key or the wheel starts a glide a frame before its first scroll event.
+const SCROLL_KEYS = new Set(['PageUp', 'PageDown', 'Home', 'End', 'ArrowUp', 'ArrowDown', ' ']);
+
+function noteGlideStart(e) {
+  if (e.type === 'wheel' || SCROLL_KEYS.has(e.key)) movedAt = performance.now();
+}
+
 function notePlace() {
-  if (!held && !(kept && kept.root === rootEl && kept.y === window.scrollY)) kept = measurePlace();
+  if (kept && kept.root === rootEl && kept.y === window.scrollY) return;
+  movedAt = performance.now();
+  if (!held) kept = measurePlace();
 }
 
 // Ends the build: the blocks at `place` (from readingPlace, or the top) and a
@@ -676,6 +702,7 @@ export function initReveal() {
   // moment: off on the scroller and on everything it could anchor on.
   for (const el of [document.documentElement, document.body, doc()]) if (el) el.style.overflowAnchor = 'none';
   window.addEventListener('scroll', onScroll, { passive: true });
+  for (const type of ['keydown', 'wheel']) window.addEventListener(type, noteGlideStart, { capture: true, passive: true });
   // A selection let go of, or the focus moved on, may free blocks to fold.
   document.addEventListener('selectionchange', scheduleFold);
   document.addEventListener('focusout', scheduleFold);
