@@ -8,6 +8,8 @@ import { $ } from './state.js';
 import { topBlockOf } from './aside.js';
 
 const HEADING = /^H[1-6]$/;
+// On an element made focusable here only, to hold the focus.
+const HOLDER = 'data-focus-holder';
 
 // The element of #doc to hold the focus for el: a heading itself, else the
 // top-level block holding it, else the document.
@@ -25,9 +27,27 @@ export function focusInDocument(el) {
   const node = el.nodeType === Node.ELEMENT_NODE ? el : el.parentElement;
   if (!node || !doc.contains(node)) return;
   const holder = holderOf(node, doc);
-  if (!holder.hasAttribute('tabindex')) holder.setAttribute('tabindex', '-1');
+  if (!holder.hasAttribute('tabindex')) {
+    holder.setAttribute('tabindex', '-1');
+    holder.setAttribute(HOLDER, '');
+  }
   holder.focus({ preventScroll: true });
 }
+
+// A press of the mouse puts the keyboard where it was pressed, as ever, so a
+// holder gives its focus up first: still focusable, it took the click's focus,
+// and WebKit then began the selection afresh at a Shift+click outside it, so
+// a click in a heading reached from the contents, PageDowns and a Shift+click
+// below selected nothing.
+function releaseHolder() {
+  const holder = document.activeElement;
+  if (!holder || !holder.hasAttribute(HOLDER)) return;
+  holder.removeAttribute(HOLDER);
+  holder.removeAttribute('tabindex');
+  holder.blur();
+}
+
+document.addEventListener('pointerdown', releaseHolder, true);
 
 // The top-level block of the document under the top of the view (below the
 // header), or the document itself when none is there.
