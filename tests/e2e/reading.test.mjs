@@ -79,8 +79,8 @@ test('a restart returns to the block the reader left', async (t) => {
   // Written within a second of the last scroll.
   await waitFor(() => first.eval(() => {
     const [entry] = JSON.parse(localStorage.getItem('tl-places') || '[]');
-    const place = window.__pageModules['js/reveal.js'].readingPlace();
-    return Boolean(entry && place && entry.index === place.index);
+    const place = window.__pageModules['js/reading-place.js'].readingPlace();
+    return Boolean(entry && place && entry.index === place.blockIndex);
   }), { timeout: 5000, what: 'the place written' });
   await first.close();
 

@@ -22,11 +22,13 @@ async function open(files, { storage, path = A } = {}) {
 const openPath = (page, path, how) => page.evaluate(([p, h]) => import('/src/js/opening.js').then((m) => m.openPath(p, h)), [path, how]);
 const scrollTo = (page, y) => page.evaluate((top) => window.scrollTo({ top, behavior: 'instant' }), y);
 const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('tl-places') || '[]'));
-// The block at the top of the view and how far it is scrolled past.
+// The block at the top of the view, below the header (the page's scroll
+// padding), and how far it is scrolled past that line.
 const place = (page) => page.evaluate(() => {
+  const line = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
   const blocks = [...document.querySelector('#doc').children];
-  const i = blocks.findIndex((b) => b.getBoundingClientRect().bottom > 0);
-  return { index: i, offset: Math.round(-blocks[i].getBoundingClientRect().top) || 0 };
+  const i = blocks.findIndex((b) => b.getBoundingClientRect().bottom > line);
+  return { index: i, offset: Math.round(line - blocks[i].getBoundingClientRect().top) || 0 };
 });
 const headingAtTop = (page) => page.evaluate(() => [...document.querySelectorAll('#doc h2')]
   .find((h) => Math.abs(h.getBoundingClientRect().top - 72) < 2)?.textContent ?? null);
