@@ -397,6 +397,12 @@ export function applyWrap() {
   paintWrap();
 }
 
+// The stored setting again, as another window may have changed it.
+export function readWrapAgain() {
+  wrapOn = readWrap();
+  applyWrap();
+}
+
 function toggleWrap() {
   wrapOn = !wrapOn;
   savePref(WRAP_KEY, wrapOn ? '1' : '0');

@@ -291,21 +291,26 @@ test('the page-test host answers by the same command names as the page sends', a
 });
 
 // A window the host makes ahead of need loads the page and holds it before it
-// asks for a document; put to use, it opens the waiting one. A preference
-// changed meanwhile in another window is read afresh by loading again.
+// asks for a document; put to use, it opens the waiting one. Preferences
+// changed meanwhile in another window are read and applied again.
 test('a window made ahead of need asks for its document only once put to use', async () => {
   for (const changed of [false, true]) {
     const { page } = await open({ host: { files: FILES, standby: true, answers: { take_open_path: '/d/wait.md' } } });
     await booted(page);
     await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:until_in_use'));
     assert.ok(!(await calls(page)).includes('take_open_path'), 'nothing asked before it is in use');
-    if (changed) await page.evaluate(() => localStorage.setItem('tl-theme', 'dark'));
-    const reloaded = changed ? page.waitForEvent('load') : null;
+    if (changed) {
+      await page.evaluate(() => {
+        for (const [k, v] of [['tl-theme', 'dark'], ['tl-lang', 'ja'], ['tl-wrap', '1'], ['tl-follow', '1']]) localStorage.setItem(k, v);
+      });
+    }
     await page.evaluate(() => window.__fakeHost.putToUse());
-    await reloaded;
     await shown(page);
     assert.equal(await page.textContent('#doc h1'), 'Waiting');
-    assert.equal(await page.getAttribute('html', 'data-theme'), changed ? 'dark' : 'light');
-    assert.equal(await page.evaluate(() => performance.getEntriesByType('navigation')[0].type), changed ? 'reload' : 'navigate');
+    const seen = await page.evaluate(() => [document.documentElement.getAttribute('data-theme'), document.documentElement.lang,
+      document.body.classList.contains('wrap-code'), document.querySelector('#btn-follow')?.getAttribute('aria-pressed')]);
+    assert.deepEqual(seen, changed ? ['dark', 'ja', true, 'true'] : ['light', 'zh-CN', false, 'false']);
+    // The host lets the page load once only.
+    assert.equal(await page.evaluate(() => performance.getEntriesByType('navigation')[0].type), 'navigate');
   }
 });
