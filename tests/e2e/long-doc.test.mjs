@@ -25,7 +25,12 @@ const revealCall = (drv, fn) => drv.eval((f) => window.__pageModules['js/reveal.
 // How many blocks are laid out, and the block in the middle of the view with its offset.
 const layout = (drv) => drv.eval(() => {
   const blocks = [...document.querySelectorAll('#doc > :not(.gap)')];
-  const top = document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#doc > *');
+  // The block at the middle of the view; from a margin between two blocks,
+  // the next one down.
+  let top = null;
+  for (let y = innerHeight / 2; !top && y < innerHeight / 2 + 120; y += 8) {
+    top = document.elementFromPoint(innerWidth / 2, y)?.closest('#doc > *') ?? null;
+  }
   return {
     shown: blocks.filter((b) => b.getClientRects().length > 0).length,
     total: blocks.length,
