@@ -11,9 +11,11 @@ namespace tl::render {
 namespace {
 
 // Ordinary documents pad a handful of cells per table; these leave them
-// untouched while bounding the padding to a small multiple of the input.
+// untouched while bounding the padding to a small multiple of the input. A
+// padded cell costs about a microsecond: the allowance a short document gets
+// on top of its size stays within a few hundredths of a second.
 constexpr std::int64_t kPaddingPerInputByte = 1;
-constexpr std::int64_t kPaddingAllowance = 65536;
+constexpr std::int64_t kPaddingAllowance = 4096;
 constexpr std::intptr_t kMaxHeaderTries = 8;
 
 cmark_open_block_func g_open = nullptr;
