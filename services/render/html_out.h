@@ -6,6 +6,7 @@
 #include "services/render/html_escape.h"
 #include "services/render/url_policy.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ public:
     void cr() {
         if (!out_.empty() && out_.back() != '\n') out_.push_back('\n');
     }
+    // Bytes written so far.
+    std::size_t size() const { return out_.size(); }
     // Markup of our own, written as it is.
     void put(std::string_view markup) { out_.append(markup); }
     void put(char markup) { out_.push_back(markup); }

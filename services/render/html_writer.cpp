@@ -3,6 +3,7 @@
 #include "services/render/alert_marker.h"
 #include "services/render/cmark_handles.h"
 #include "services/render/html_out.h"
+#include "services/render/paragraph_parts.h"
 #include "services/render/parser_config.h"
 
 #include <cmark-gfm/node.h>
@@ -35,6 +36,7 @@ public:
                 continue;
             }
             write_node(node, entering);
+            if (!entering || is_leaf(static_cast<cmark_node_type>(node->type))) parts_.after(out_, node);
         }
     }
 
@@ -143,7 +145,8 @@ private:
                 write_footnote_definition(node, entering);
                 return;
             case CMARK_NODE_TEXT:
-                text(literal_of(node->as.literal));
+                if (!parts_.write_text(out_, node, literal_of(node->as.literal)))
+                    text(literal_of(node->as.literal));
                 return;
             case CMARK_NODE_SOFTBREAK:
                 put("\n");
@@ -269,6 +272,7 @@ private:
             if (!tight) {
                 cr();
                 put("<p>");
+                parts_.opened(out_);
             }
             return;
         }
@@ -355,6 +359,7 @@ private:
 
     HtmlOut out_;
     cmark_node* plain_ = nullptr;  // the image whose alt text is being written
+    ParagraphParts parts_;
     bool footnotes_open_ = false;
     cmark_node* backref_written_ = nullptr;
     std::vector<bool> alert_quotes_;  // per open block quote: written as an alert

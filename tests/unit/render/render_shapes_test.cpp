@@ -238,6 +238,29 @@ TEST(RenderMd, ALongTableIsWrittenInPartsOfFiveHundredRowsEveryRowKept) {
     EXPECT_EQ(count(render_md("| h |\n|---|\n| a |\n"), "<table>"), 1u);
 }
 
+TEST(RenderMd, AVeryLongParagraphIsWrittenInPartsNoElementCut) {
+    std::string links;
+    for (int i = 0; i < 20000; ++i) links += "*[a](b)";
+    const std::string html = render_md(links);
+    EXPECT_GT(count(html, "<p>"), 3u);
+    EXPECT_EQ(count(html, "<p>"), count(html, "</p>"));
+    EXPECT_EQ(count(html, "<a href=\"b\">a</a>"), 20000u);
+    EXPECT_EQ(html.find("</p>\n<p></a>"), std::string::npos);
+
+    // One long line: parts end after a space, or anywhere but inside a character.
+    std::string words;
+    while (words.size() < 100000) words += "word 语 ";
+    const std::string text_html = render_md(words);
+    EXPECT_GT(count(text_html, "</p>\n<p>"), 2u);
+    EXPECT_NE(text_html.find(" </p>\n<p>word"), std::string::npos);
+    std::string letters(100000, 'a');
+    const std::string letters_html = render_md(letters + "\n");
+    EXPECT_EQ(count(letters_html, "a"), 100000u + 0);
+
+    // Short paragraphs and tight lists are left alone.
+    EXPECT_EQ(render_md("one *two* three\n"), "<p>one <em>two</em> three</p>\n");
+}
+
 TEST(RenderMd, EmptyTextRendersEmpty) {
     EXPECT_EQ(render_md(""), "");
 }

@@ -1,0 +1,37 @@
+// A paragraph of more than a few dozen kilobytes is written as several
+// paragraphs, one after the other, each of about kParagraphPartBytes of HTML:
+// the page lays out a paragraph as one block, and one of a megabyte (a single
+// long line, or 150,000 links in a row) held its thread for over a minute.
+// Parts end only between the paragraph's own inline children, or inside a
+// long text of its own, so no element is cut.
+#pragma once
+
+#include "services/render/html_out.h"
+
+#include <cmark-gfm.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace tl::render {
+
+inline constexpr std::size_t kParagraphPartBytes = 32 * 1024;
+
+class ParagraphParts {
+public:
+    // The writer has just opened a paragraph that it writes as <p>.
+    void opened(const HtmlOut& out) { start_ = out.size(); }
+
+    // After node, written whole: ends the part there when it is long enough
+    // and node is a direct child of such a paragraph with more to come.
+    void after(HtmlOut& out, cmark_node* node);
+
+    // Writes the text of node, ending parts inside it where it is long;
+    // false when node is not a direct child of such a paragraph.
+    bool write_text(HtmlOut& out, cmark_node* node, std::string_view text);
+
+private:
+    std::size_t start_ = 0;
+};
+
+}  // namespace tl::render
