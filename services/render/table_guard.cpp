@@ -11,10 +11,12 @@ namespace tl::render {
 namespace {
 
 // Ordinary documents pad a handful of cells per table; these leave them
-// untouched while bounding the padding to a small multiple of the input. A
-// padded cell costs about a microsecond: the allowance a short document gets
-// on top of its size stays within a few hundredths of a second.
-constexpr std::int64_t kPaddingPerInputByte = 1;
+// untouched while bounding the padding to a fraction of the input. A padded
+// cell costs the parser about a microsecond, the page far more: a megabyte of
+// short rows under a 10,000-column header, padded to a million cells, held
+// the page for a minute. The allowance a short document gets on top of its
+// size stays within a few hundredths of a second.
+constexpr std::int64_t kInputBytesPerPaddedCell = 16;
 constexpr std::int64_t kPaddingAllowance = 4096;
 constexpr std::intptr_t kMaxHeaderTries = 8;
 
@@ -93,7 +95,7 @@ void guard_table_extension(cmark_syntax_extension* table) {
 }
 
 TableBudgetScope::TableBudgetScope(std::size_t input_size) {
-    t_padding_left = kPaddingAllowance + kPaddingPerInputByte * static_cast<std::int64_t>(input_size);
+    t_padding_left = kPaddingAllowance + static_cast<std::int64_t>(input_size) / kInputBytesPerPaddedCell;
 }
 
 TableBudgetScope::~TableBudgetScope() {
