@@ -7,46 +7,13 @@
 // script: a 1 MiB document of the same kind.
 //
 //   node bench/large/run.mjs [MiB=63] [kinds=readme,diagrams] [limit seconds=240]
-import { readFileSync, readdirSync } from 'node:fs';
 import { desktop, waitFor } from '../../tests/e2e/harness.mjs';
 import { bigDocument } from '../../tests/e2e/big-doc.mjs';
+import { treePss, context } from '../lib/process-tree.mjs';
 
 const MIB = 1024 * 1024;
 const [mib = '63', kinds = 'readme,diagrams', limit = '240'] = process.argv.slice(2);
 const LIMIT_MS = Number(limit) * 1000;
-
-function treePss(root) {
-  const children = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(name));
-    } catch { /* gone */ }
-  }
-  const byName = {};
-  let total = 0;
-  const queue = [root];
-  while (queue.length) {
-    const pid = queue.shift();
-    queue.push(...(children.get(pid) || []));
-    try {
-      const bytes = 1024 * Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
-      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-      byName[name] = (byName[name] || 0) + bytes;
-      total += bytes;
-    } catch { /* gone */ }
-  }
-  return { total, byName };
-}
-
-// A stand-in for node:test's context: the harness registers its teardown here.
-function context(name) {
-  const after = [];
-  return { name, after: (fn) => after.push(fn), done: async () => { for (const fn of after.reverse()) await fn(); } };
-}
 
 async function open(kind, bytes) {
   const t = context(`bench-large-${kind}-${bytes}`);

@@ -1,0 +1,86 @@
+// The hostile documents of the security review opened in the real program,
+// under its own Xvfb session (tests/e2e/harness.mjs): for each, the time from
+// the launch to the first screen (the window shows the document), to the end
+// of the render, the longest the page's thread was held after the first
+// screen (the longest gap of a 20 ms timer in the page), and the peak PSS of
+// all the program's processes. A run past 3 GiB or the time limit is stopped.
+// Times are also printed as ratios to the reference run in the same script:
+// a 1 MiB README-style document.
+//
+//   node bench/hostile/run.mjs [limit seconds=60] [binary] [name filter]
+import { symlink } from 'node:fs/promises';
+import { desktop, waitFor, BIN } from '../../tests/e2e/harness.mjs';
+import { treePss, context } from '../lib/process-tree.mjs';
+import { HOSTILE } from './documents.mjs';
+
+const [limit = '60', bin = BIN, only = ''] = process.argv.slice(2);
+const LIMIT_MS = Number(limit) * 1000;
+const MEMORY_CAP = 3 * 2 ** 30;
+
+// Installed in the page as soon as the session reaches it.
+function watchTheThread() {
+  if (window.__longest !== undefined) return true;
+  window.__longest = 0;
+  let last = performance.now();
+  setInterval(() => {
+    const now = performance.now();
+    if (document.querySelector('#doc')?.childElementCount) window.__longest = Math.max(window.__longest, now - last - 20);
+    last = now;
+  }, 20);
+  return true;
+}
+
+async function open(name) {
+  const { files, links = [] } = HOSTILE[name]();
+  const t = context(`bench-hostile-${name}`);
+  const d = await desktop(t, { files });
+  for (const [link, target] of links) await symlink(target, d.path(link));
+  let peak = 0;
+  let program = null;
+  let capped = false;
+  const start = Date.now();
+  const sampler = setInterval(() => {
+    if (!program) return;
+    peak = Math.max(peak, treePss(program).total);
+    if (peak > MEMORY_CAP && !capped) {
+      capped = true;
+      try { process.kill(program, 'SIGKILL'); } catch { /* gone */ }
+    }
+  }, 200);
+  const result = { firstScreen: null, rendered: null, longest: null };
+  try {
+    const drv = await d.driver([d.path('doc.md')], { bin });
+    program = drv.proc.pid;
+    const left = () => Math.max(500, LIMIT_MS - (Date.now() - start));
+    await waitFor(() => drv.eval(watchTheThread), { timeout: left(), interval: 100, what: 'the page' });
+    await waitFor(() => drv.eval(() => !document.body.classList.contains('is-empty')
+      && [...document.querySelectorAll('#doc > *')].some((el) => el.getBoundingClientRect().top < innerHeight)),
+    { timeout: left(), interval: 100, what: 'first screen' });
+    result.firstScreen = Date.now() - start;
+    await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { timeout: left(), interval: 200, what: 'render end' })
+      .then(() => { result.rendered = Date.now() - start; }, () => {});
+    // A second of reading after the render: drawing and typesetting may go on.
+    await new Promise((ok) => setTimeout(ok, 1000));
+    result.longest = await drv.eval(() => window.__longest).catch(() => null);
+  } catch (e) {
+    result.error = capped ? 'over 3 GiB, stopped' : e.message.split('\n')[0];
+  } finally {
+    clearInterval(sampler);
+    await t.done().catch(() => {});
+  }
+  return { ...result, peak };
+}
+
+const s = (ms) => (ms == null ? '—' : `${(ms / 1000).toFixed(1)} s`);
+const ratio = (a, b) => (a && b ? `${(a / b).toFixed(1)}×` : '—');
+console.log(`| document | first screen | × reference | render end | longest task | peak PSS |${''}`);
+console.log('|---|---|---|---|---|---|');
+let reference = null;
+for (const name of Object.keys(HOSTILE)) {
+  if (only && !name.includes(only) && !name.startsWith('reference')) continue;
+  const r = await open(name);
+  reference ??= r;
+  const longest = r.longest == null ? '—' : `${Math.round(r.longest)} ms`;
+  console.log(`| ${name} | ${s(r.firstScreen)} | ${ratio(r.firstScreen, reference.firstScreen)} | ${s(r.rendered)} | ${longest} `
+    + `| ${(r.peak / 2 ** 30).toFixed(2)} GiB${r.error ? ` (${r.error})` : ''} |`);
+}
