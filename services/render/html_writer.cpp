@@ -106,6 +106,7 @@ private:
         const cmark_node_type type = static_cast<cmark_node_type>(node->type);
         // Whether or not the iterator visits a leaf twice, it is written once.
         if (!entering && is_leaf(type)) return;
+        if (entering && type == CMARK_NODE_ITEM) enter_item(node);
         if (write_extension_node(out_, node, entering)) return;
         switch (type) {
             case CMARK_NODE_DOCUMENT:
@@ -214,18 +215,43 @@ private:
         const bool bullet = node->as.list.list_type == CMARK_BULLET_LIST;
         if (!entering) {
             put(bullet ? "</ul>\n" : "</ol>\n");
+            list_items_.pop_back();
             return;
         }
         cr();
-        if (bullet) {
+        open_list(node, node->as.list.start);
+        list_items_.push_back(0);
+    }
+
+    void open_list(cmark_node* list, int start) {
+        if (list->as.list.list_type == CMARK_BULLET_LIST) {
             put("<ul>\n");
-        } else if (node->as.list.start == 1) {
+        } else if (start == 1) {
             put("<ol>\n");
         } else {
             put("<ol start=\"");
-            put(std::to_string(node->as.list.start));
+            put(std::to_string(start));
             put("\">\n");
         }
+    }
+
+    // A list of more items is written as lists of this many, one after the
+    // other (numbered on): the page lays out and folds blocks, and a list of
+    // 130,000 items is one block it could neither lay out nor fold.
+    static constexpr std::size_t kItemsPerPart = 500;
+
+    // Counts an item of the innermost open list, starting the list's next
+    // part before it when the part is full. Task items too, which their
+    // extension writes.
+    void enter_item(cmark_node* item) {
+        std::size_t& written = list_items_.back();
+        if (written > 0 && written % kItemsPerPart == 0) {
+            cmark_node* list = item->parent;
+            cr();
+            put(list->as.list.list_type == CMARK_BULLET_LIST ? "</ul>\n" : "</ol>\n");
+            open_list(list, list->as.list.start + static_cast<int>(written));
+        }
+        ++written;
     }
 
     void write_item(bool entering) {
@@ -360,6 +386,7 @@ private:
     HtmlOut out_;
     cmark_node* plain_ = nullptr;  // the image whose alt text is being written
     ParagraphParts parts_;
+    std::vector<std::size_t> list_items_;  // per open list: items written
     bool footnotes_open_ = false;
     cmark_node* backref_written_ = nullptr;
     std::vector<bool> alert_quotes_;  // per open block quote: written as an alert

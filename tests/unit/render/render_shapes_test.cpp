@@ -238,6 +238,29 @@ TEST(RenderMd, ALongTableIsWrittenInPartsOfFiveHundredRowsEveryRowKept) {
     EXPECT_EQ(count(render_md("| h |\n|---|\n| a |\n"), "<table>"), 1u);
 }
 
+TEST(RenderMd, ALongListIsWrittenInPartsOfFiveHundredItemsNumberedOn) {
+    std::string tasks, numbered;
+    for (int i = 0; i < 1001; ++i) {
+        tasks += "- [ ] t" + std::to_string(i) + "\n";
+        numbered += std::to_string(i + 3) + ". n\n";
+    }
+    const std::string task_html = render_md(tasks);
+    EXPECT_EQ(count(task_html, "<ul>"), 3u);
+    EXPECT_EQ(count(task_html, "</ul>"), 3u);
+    EXPECT_EQ(count(task_html, "<li><input type=\"checkbox\""), 1001u);
+    EXPECT_NE(task_html.find("</ul>\n<ul>\n<li><input type=\"checkbox\" disabled=\"\" /> t500</li>"),
+              std::string::npos)
+        << task_html.substr(0, 300);
+    const std::string numbered_html = render_md(numbered);
+    EXPECT_EQ(count(numbered_html, "<li>n</li>"), 1001u);
+    EXPECT_NE(numbered_html.find("<ol start=\"3\">"), std::string::npos);
+    EXPECT_NE(numbered_html.find("</ol>\n<ol start=\"503\">"), std::string::npos);
+    EXPECT_NE(numbered_html.find("</ol>\n<ol start=\"1003\">"), std::string::npos);
+    // Nested lists count their own items.
+    EXPECT_EQ(render_md("- a\n  - b\n- c\n"),
+              "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n<li>c</li>\n</ul>\n");
+}
+
 TEST(RenderMd, AVeryLongParagraphIsWrittenInPartsNoElementCut) {
     std::string links;
     for (int i = 0; i < 20000; ++i) links += "*[a](b)";
