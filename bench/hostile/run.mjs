@@ -48,23 +48,29 @@ async function open(name) {
     }
   }, 200);
   const result = { firstScreen: null, rendered: null, longest: null };
+  // The page's thread may be held past any wait's deadline: the run ends at the limit regardless.
+  let timer;
+  const overTime = new Promise((_, fail) => { timer = setTimeout(() => fail(new Error(`not done in ${limit} s`)), LIMIT_MS); });
   try {
-    const drv = await d.driver([d.path('doc.md')], { bin });
-    program = drv.proc.pid;
-    const left = () => Math.max(500, LIMIT_MS - (Date.now() - start));
-    await waitFor(() => drv.eval(watchTheThread), { timeout: left(), interval: 100, what: 'the page' });
-    await waitFor(() => drv.eval(() => !document.body.classList.contains('is-empty')
-      && [...document.querySelectorAll('#doc > *')].some((el) => el.getBoundingClientRect().top < innerHeight)),
-    { timeout: left(), interval: 100, what: 'first screen' });
-    result.firstScreen = Date.now() - start;
-    await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { timeout: left(), interval: 200, what: 'render end' })
-      .then(() => { result.rendered = Date.now() - start; }, () => {});
-    // A second of reading after the render: drawing and typesetting may go on.
-    await new Promise((ok) => setTimeout(ok, 1000));
-    result.longest = await drv.eval(() => window.__longest).catch(() => null);
+    await Promise.race([overTime, (async () => {
+      const drv = await d.driver([d.path('doc.md')], { bin });
+      program = drv.proc.pid;
+      const left = () => Math.max(500, LIMIT_MS - (Date.now() - start));
+      await waitFor(() => drv.eval(watchTheThread), { timeout: left(), interval: 100, what: 'the page' });
+      await waitFor(() => drv.eval(() => !document.body.classList.contains('is-empty')
+        && [...document.querySelectorAll('#doc > *')].some((el) => el.getBoundingClientRect().top < innerHeight)),
+      { timeout: left(), interval: 100, what: 'first screen' });
+      result.firstScreen = Date.now() - start;
+      await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { timeout: left(), interval: 200, what: 'render end' })
+        .then(() => { result.rendered = Date.now() - start; }, () => {});
+      // A second of reading after the render: drawing and typesetting may go on.
+      await new Promise((ok) => setTimeout(ok, 1000));
+      result.longest = await drv.eval(() => window.__longest).catch(() => null);
+    })()]);
   } catch (e) {
     result.error = capped ? 'over 3 GiB, stopped' : e.message.split('\n')[0];
   } finally {
+    clearTimeout(timer);
     clearInterval(sampler);
     await t.done().catch(() => {});
   }
