@@ -17,6 +17,7 @@ import { initReveal } from './reveal.js';
 import { initDocCopy } from './doc-copy.js';
 import { initKeys } from './keys.js';
 import { initGutterKeys } from './gutter-keys.js';
+import { initDocParts } from './doc-parts.js';
 import { mark } from './timeline.js';
 import { hasHost } from './host.js';
 import { need } from './libs.js';
@@ -102,6 +103,7 @@ if (!(await librariesPresent())) {
   initDocCopy();
   initKeys();
   initGutterKeys();
+  initDocParts();
   mark('controls wired');
   boot();
 }
