@@ -42,9 +42,11 @@ function typesetOne(formula) {
 
 // Bounds on what one block may ask of the typesetter, which works in one
 // task: a 220 KB formula took 18 s and 2 GB, and a paragraph of 100,000 small
-// ones never finished. Past either, formulas stay as their source with a note.
+// ones never finished (the backend writes it as paragraphs of 32 KB, each
+// still holding about 800). Past either, formulas stay as their source with
+// a note.
 const MAX_TEX_CHARS = 5000;
-const MAX_FORMULAS_PER_BLOCK = 1000;
+const MAX_FORMULAS_PER_BLOCK = 200;
 
 function noteAfter(formula, key) {
   const note = document.createElement('span');

@@ -69,11 +69,11 @@ test("a diagram's link is followed by the page's own rule: out through the host,
   assert.deepEqual(errors, []);
 });
 
-test('a formula too long to typeset, and formulas past a paragraph\'s share, stay as written with a note', async () => {
+test('a formula too long to typeset, and formulas past a paragraph\'s share of 200, stay as written with a note', async () => {
   const long = '$$' + '\\frac{a}{b}'.repeat(2000) + '$$';
-  const many = Array.from({ length: 1200 }, (_, i) => `$x^{${i}}$`).join(' ');
+  const many = Array.from({ length: 300 }, (_, i) => `$x^{${i}}$`).join(' ');
   const { page, errors } = await openHostDoc(shared.browser, shared.server, `${long}\n\n${many}\n\n$y$\n`);
-  await waitInPage(page, () => document.querySelectorAll('#doc .katex').length >= 1001, undefined, 20000);
+  await waitInPage(page, () => document.querySelectorAll('#doc .katex').length >= 201, undefined, 20000);
   const seen = await page.evaluate(() => {
     const [first, second, third] = document.querySelectorAll('#doc > p');
     return {
@@ -87,7 +87,7 @@ test('a formula too long to typeset, and formulas past a paragraph\'s share, sta
   });
   assert.deepEqual(seen, {
     longKept: 4 + 2000 * 11, longNote: '（公式过长，未排版）',
-    typesetInMany: 1000, untypesetInMany: 200, notesInMany: 1, next: 1,
+    typesetInMany: 200, untypesetInMany: 100, notesInMany: 1, next: 1,
   });
   assert.deepEqual(errors, []);
 });
