@@ -19,7 +19,23 @@ export function mimeOf(path) {
   return (m && Object.prototype.hasOwnProperty.call(MEDIA_TYPES, m[1]) && MEDIA_TYPES[m[1]]) || 'application/octet-stream';
 }
 
-async function inlineOne(img) {
+// One data address per distinct image of a render: a document that names one
+// large file through many links gets the same answer many times, and forty
+// copies of a 40 MB address (and forty decodings) took the web process past
+// 3 GB. Equal answers are compared in full, but only with those of the same
+// length and ends.
+function sharedAddress(addresses, type, base64) {
+  const key = `${type} ${base64.length} ${base64.slice(0, 64)} ${base64.slice(-64)}`;
+  const known = addresses.get(key);
+  if (known && known.base64 === base64) return known.address;
+  const address = `data:${type};base64,${base64}`;
+  if (!known) addresses.set(key, { base64, address });
+  return address;
+}
+
+const READS_AT_ONCE = 6;
+
+async function inlineOne(img, addresses) {
   const src = img.getAttribute('src');
   if (!src || LEFT_TO_WEBVIEW.test(src)) return;
   let rel;
@@ -40,7 +56,7 @@ async function inlineOne(img) {
   }
   // Bytes the engine cannot draw as their type: a damaged file, or not an image.
   img.addEventListener('error', () => showFailed(img, () => t('errImageType', { x: path })), { once: true });
-  img.src = `data:${type};base64,${base64}`;
+  img.src = sharedAddress(addresses, type, base64);
 }
 
 // An image that cannot be shown leaves a visible note in its place: its alt
@@ -81,5 +97,12 @@ onLangChange(() => {
 // fails the step.
 export function inlineImages(root = $('#doc')) {
   if (!hasHost || !state.baseDir) return Promise.resolve();
-  return Promise.all(Array.from(root.querySelectorAll('img'), inlineOne)).then(() => undefined);
+  const addresses = new Map();
+  const waiting = Array.from(root.querySelectorAll('img'));
+  // A few reads at a time: every answer in flight is a whole image as text in
+  // both processes, and forty at once of a 30 MB image passed 3 GB.
+  const reader = async () => {
+    while (waiting.length) await inlineOne(waiting.shift(), addresses);
+  };
+  return Promise.all(Array.from({ length: Math.min(READS_AT_ONCE, waiting.length) }, reader)).then(() => undefined);
 }
