@@ -36,12 +36,14 @@ async function open(name) {
   const d = await desktop(t, { files });
   for (const [link, target] of links) await symlink(target, d.path(link));
   let peak = 0;
+  let peakBy = {};
   let program = null;
   let capped = false;
   const start = Date.now();
   const sampler = setInterval(() => {
     if (!program) return;
-    peak = Math.max(peak, treePss(program).total);
+    const now = treePss(program);
+    if (now.total > peak) { peak = now.total; peakBy = now.byName; }
     if (peak > MEMORY_CAP && !capped) {
       capped = true;
       try { process.kill(program, 'SIGKILL'); } catch { /* gone */ }
@@ -74,7 +76,7 @@ async function open(name) {
     clearInterval(sampler);
     await t.done().catch(() => {});
   }
-  return { ...result, peak };
+  return { ...result, peak, peakBy };
 }
 
 const s = (ms) => (ms == null ? '—' : `${(ms / 1000).toFixed(1)} s`);
@@ -89,4 +91,5 @@ for (const name of Object.keys(HOSTILE)) {
   const longest = r.longest == null ? '—' : `${Math.round(r.longest)} ms`;
   console.log(`| ${name} | ${s(r.firstScreen)} | ${ratio(r.firstScreen, reference.firstScreen)} | ${s(r.rendered)} | ${longest} `
     + `| ${(r.peak / 2 ** 30).toFixed(2)} GiB${r.error ? ` (${r.error})` : ''} |`);
+  if (r.error) console.log(`  at the peak (GiB): ${Object.entries(r.peakBy).map(([n, b]) => `${n} ${(b / 2 ** 30).toFixed(2)}`).join(', ')}`);
 }
