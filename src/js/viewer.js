@@ -12,6 +12,16 @@ const DRAG_SLOP = 3; // pixels a press may move and still be a click
 const viewer = { zoom: null, picture: null, opener: null, pointer: null, drag: null, dragged: false, opening: 0 };
 
 const overlay = () => $('#imgview');
+
+// The page behind, out of reach of the pointer, the keyboard and assistive
+// technology while the viewer is open.
+const BEHIND = ['header', '#filebar', '#findbar', '.layout'];
+function setBehindInert(on) {
+  for (const selector of BEHIND) {
+    const el = $(selector);
+    if (el) el.inert = on;
+  }
+}
 const isOpen = () => { const view = overlay(); return Boolean(view) && !view.hidden; };
 
 function applyZoom(z) {
@@ -32,6 +42,7 @@ function begin(opener) {
   viewer.dragged = false;
   view.querySelector('svg')?.remove();
   view.hidden = false;
+  setBehindInert(true);
   view.focus({ preventScroll: true });
   return view;
 }
@@ -92,6 +103,7 @@ export function closeViewer() {
   viewer.picture = null;
   viewer.zoom = null;
   viewer.drag = null;
+  setBehindInert(false);
   const opener = viewer.opener;
   viewer.opener = null;
   if (opener && opener.isConnected) opener.focus({ preventScroll: true });

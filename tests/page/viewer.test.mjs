@@ -79,6 +79,8 @@ test('pictures take the focus: Enter opens the viewer, Escape closes it and give
     await page.keyboard.press('Enter');
     assert.equal(await viewerOpen(page), true, selector);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'imgview');
+    assert.deepEqual(await page.evaluate(() => ['header', '.layout'].map((s) => document.querySelector(s).inert)), [true, true],
+      'the page behind is out of reach');
     // Keys are the viewer's while it is open: the page does not scroll.
     await page.keyboard.press('PageDown');
     await page.keyboard.press('Escape');
