@@ -135,6 +135,11 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"unclosed-display-maths", [](std::size_t n) { return repeat("$$a ", n); }},
         {"unclosed-paren-maths", [](std::size_t n) { return repeat("\\\\(a ", n); }},
         {"dollars-before-backticks", [](std::size_t n) { return repeat("$a `", n); }},
+        // Display blocks that never close: one running to the end of the
+        // document, one in a quote, and many that each stop at a blank line.
+        {"unclosed-maths-block", [](std::size_t n) { return repeat("- a $b \\\\\n", n, "$$\n"); }},
+        {"unclosed-maths-block-in-quote", [](std::size_t n) { return repeat("> # a $b\n", n, "> $$\n"); }},
+        {"unclosed-maths-blocks", [](std::size_t n) { return repeat("$$\n- a\n\n", n); }},
     };
     return classes;
 }

@@ -16,7 +16,7 @@ const SPACE = /[ \t\n\r]/;
 const DIGIT = /[0-9]/;
 const PRICE = /^[0-9]+(?:[.,][0-9]+)*[.,;:!?)]?(?:[ \t\n\r]|$)/;
 
-function escapedAt(src, at) {
+export function escapedAt(src, at) {
   let run = 0;
   while (at - run > 0 && src.charCodeAt(at - run - 1) === 0x5c) run++;
   return run % 2 === 1;

@@ -14,6 +14,7 @@ import { paintAlerts } from './alerts.js';
 import { markInspectable } from './viewer.js';
 import { alertBlocks } from './md-alerts.js';
 import { mathsInline } from './md-maths.js';
+import { mathsBlocks } from './md-maths-block.js';
 import { markDirections } from './directions.js';
 import { renderWithFrontMatter } from './front-matter.js';
 import { renderMath, warmUpMaths } from './maths.js';
@@ -28,7 +29,7 @@ let md = null;
 async function renderBuiltIn(src) {
   if (!md) {
     if (!(await need('markdownit'))) throw new Error('markdown-it is missing');
-    md = mathsInline(alertBlocks(window.markdownit({ html: false, linkify: true, breaks: false, typographer: false })));
+    md = mathsBlocks(mathsInline(alertBlocks(window.markdownit({ html: false, linkify: true, breaks: false, typographer: false }))));
   }
   return renderWithFrontMatter(md, src);
 }

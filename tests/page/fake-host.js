@@ -38,10 +38,11 @@
       script.onload = loaded;
       script.onerror = () => failed('markdown-it did not load');
       document.head.append(script);
-    }).then(() => Promise.all([import('/src/js/md-maths.js'), import('/src/js/front-matter.js')]))
+    }).then(() => Promise.all([import('/src/js/md-maths.js'), import('/src/js/md-maths-block.js'),
+      import('/src/js/front-matter.js')]))
       // The backend marks formulas and tables front matter as the page's own renderer does.
-      .then(([{ mathsInline }, { renderWithFrontMatter }]) => {
-        const md = mathsInline(window.markdownit({ html: false, linkify: true }));
+      .then(([{ mathsInline }, { mathsBlocks }, { renderWithFrontMatter }]) => {
+        const md = mathsBlocks(mathsInline(window.markdownit({ html: false, linkify: true })));
         return { render: (text) => renderWithFrontMatter(md, text) };
       });
     return loadingMd;

@@ -14,6 +14,7 @@
 //     code spans win over maths.
 // A single backslash before "(" or "$" stays the Markdown escape it is.
 #include "services/render/ext/extension_row.h"
+#include "services/render/ext/maths_common.h"
 
 #include <cmark-gfm/node.h>
 
@@ -32,13 +33,6 @@ bool is_space(unsigned char c) {
 }
 bool is_digit(unsigned char c) {
     return c >= '0' && c <= '9';
-}
-
-// Whether an odd run of backslashes stands right before at.
-bool escaped(const unsigned char* s, bufsize_t from, bufsize_t at) {
-    bufsize_t run = 0;
-    while (at - run > from && s[at - run - 1] == '\\') ++run;
-    return run % 2 == 1;
 }
 
 // Where a formula of this kind, its text starting at `from`, may end: the
@@ -149,10 +143,6 @@ const char* type_string(cmark_syntax_extension*, cmark_node* node) {
     return node->type == g_display ? "maths_display" : "<unknown>";
 }
 
-int can_contain(cmark_syntax_extension*, cmark_node*, cmark_node_type) {
-    return 0;
-}
-
 // Only a document holding a dollar sign or a doubled backslash can hold a
 // formula; each parse starts with no scan remembered.
 bool may_apply(std::string_view text) {
@@ -165,7 +155,7 @@ cmark_syntax_extension* create() {
     g_inline = cmark_syntax_extension_add_node(1);
     g_display = cmark_syntax_extension_add_node(1);
     cmark_syntax_extension_set_get_type_string_func(ext, type_string);
-    cmark_syntax_extension_set_can_contain_func(ext, can_contain);
+    cmark_syntax_extension_set_can_contain_func(ext, holds_nothing);
     cmark_syntax_extension_set_match_inline_func(ext, match);
     // Not the backslash: the core stops at it already, and a parse's end takes
     // its extensions' characters out of the shared table, the core's own too.
@@ -177,10 +167,9 @@ cmark_syntax_extension* create() {
 bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
     if (node->type != g_inline && node->type != g_display) return false;
     if (!entering) return true;
-    out.put(node->type == g_display ? "<span class=\"math-display\">" : "<span class=\"math-inline\">");
-    out.text(
+    write_formula(
+        out, node->type == g_display,
         {reinterpret_cast<const char*>(node->content.ptr), static_cast<std::size_t>(node->content.size)});
-    out.put("</span>");
     return true;
 }
 

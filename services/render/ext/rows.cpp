@@ -5,6 +5,7 @@
 namespace tl::render::ext {
 
 // Each defined in the file of its name.
+extern const ExtensionRow maths_block;
 extern const ExtensionRow table;
 extern const ExtensionRow maths;
 extern const ExtensionRow strikethrough;
@@ -15,9 +16,11 @@ extern const ExtensionRow email_autolink;
 extern const ExtensionRow description_list;
 
 std::span<const ExtensionRow* const> extension_rows() {
-    static constexpr std::array<const ExtensionRow*, 8> kRows{
-        &table,    &maths,       &strikethrough,  &tasklist,
-        &autolink, &superscript, &email_autolink, &description_list,
+    // A display formula's lines are its own: its block opens before a table
+    // row can take its first line.
+    static constexpr std::array<const ExtensionRow*, 9> kRows{
+        &maths_block, &table,       &maths,          &strikethrough,    &tasklist,
+        &autolink,    &superscript, &email_autolink, &description_list,
     };
     return kRows;
 }

@@ -156,6 +156,17 @@ const ShapeCase kPageShapes[] = {
       "class=\"math-display\">$$\\frac{a}{b}$$</span> "
       "(y) <span class=\"math-inline\">$a^b$</span>"},
      {"<sup>"}},
+    // Display blocks: Windows line ends, a tight item, a footnote, and one in a
+    // footnote nobody refers to (its blocks are freed before the formulas are
+    // written), a table row's line, an indented "$$" that stays code.
+    {"display_block_edges",
+     "$$\r\n- a\r\n$$\r\n\n- x\n  $$\n  # y\n  $$\n- z\n\nN[^1].\n\n[^1]: $$\n    f\n    $$\n\n"
+     "[^2]: $$\n    g\n    $$\n\n| a |\n|---|\n| b |\n$$\nc\n$$\n\n    $$\n    d\n",
+     {"<p><span class=\"math-display\">$$\n- a\n$$</span></p>",
+      "<li>x<span class=\"math-display\">$$\n# y\n$$</span></li>\n<li>z</li>",
+      "<p><span class=\"math-display\">$$\nf\n$$</span> <a href=\"#fnref-1\"",
+      "</table>\n<p><span class=\"math-display\">$$\nc\n$$</span></p>", "<pre><code>$$\nd\n</code></pre>"},
+     {"g\n", "\r", "<ul>\n<li>a"}},
 };
 INSTANTIATE_TEST_SUITE_P(PageShapes, Shapes, testing::ValuesIn(kPageShapes),
                          [](const auto& info) { return std::string(info.param.name); });
