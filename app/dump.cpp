@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "services/commands/system_error.h"
+#include "services/commands/utf16.h"
 #include "services/commands/utf8.h"
 #include "services/render/render_md.h"
 
@@ -23,8 +25,9 @@ struct InputText {
     int error = 0;  // the errno of a failed open or read
 };
 
-// The whole input as text. Bytes that are not UTF-8 give empty text, without
-// a message. Blocking reads, so a pipe as input works too.
+// The whole input as text: UTF-16 when a byte-order mark says so, as the page
+// reads it, else UTF-8; bytes that are neither give empty text, without a
+// message. Blocking reads, so a pipe as input works too.
 InputText read_input_text(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
     if (!file) {
@@ -40,6 +43,9 @@ InputText read_input_text(const std::string& path) {
     }
     if (std::ferror(file.get())) {
         return {{}, errno != 0 ? errno : EIO};
+    }
+    if (std::optional<std::string> decoded = commands::utf16_by_bom_to_utf8(text)) {
+        return {std::move(*decoded)};
     }
     if (!commands::is_valid_utf8(text)) {
         return {};

@@ -103,6 +103,18 @@ TEST_F(DumpProcessTest, KeepsAByteOrderMarkInTheText) {
     EXPECT_EQ(contents(dir / "out.html"), render::render_md(text));
 }
 
+TEST_F(DumpProcessTest, ReadsUtf16ByItsByteOrderMarkEitherEndFirst) {
+    const std::string files[] = {
+        dir.write("le.md", std::string("\xFF\xFE#\0 \0\x07\x68\x98\x98\n\0*\0a\0*\0", 18)),
+        dir.write("be.md", std::string("\xFE\xFF\0#\0 \x68\x07\x98\x98\0\n\0*\0a\0*", 18)),
+    };
+    for (const std::string& input : files) {
+        const test::ProcessResult result = run({"--dump-html", input, dir / "out.html"});
+        EXPECT_EQ(result.status, 0) << input << result.stderr_text;
+        EXPECT_EQ(contents(dir / "out.html"), "<h1>标题</h1>\n<p><em>a</em></p>\n") << input;
+    }
+}
+
 // A missing or unreadable input is an error, not an empty document: a line
 // on standard error, status 101, and no output written or replaced.
 TEST_F(DumpProcessTest, AnInputThatCannotBeReadFailsWith101AndWritesNothing) {
