@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, waitInPage } from './harness.mjs';
-import { openBrowserDoc, shownWhole, copies, fence } from './doc-helpers.mjs';
+import { openBrowserDoc, openHostDoc, shownWhole, copies, fence } from './doc-helpers.mjs';
 import { STRINGS, LOCALES } from '../../src/js/strings.js';
 
 const shared = useBrowser();
@@ -219,4 +219,12 @@ test('the reading keys are listed on the empty page in every interface language'
     assert.equal(await page.textContent('#skip-link'), STRINGS[locale].skipToDoc);
     await close();
   }
+});
+
+test('the skip link, drawn in the page\'s first language before boot, does not load the CJK face for an English page', async () => {
+  const { page } = await openHostDoc(shared.browser, shared.server, '# Plain\n\nOnly Latin text here.\n', { locale: 'en-US', storage: { 'tl-lang': 'en' } });
+  await waitInPage(page, () => !document.documentElement.classList.contains('booting'));
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const cjk = await page.evaluate(() => [...document.fonts].filter((f) => f.family.includes('MD Sans SC')).map((f) => f.status));
+  assert.deepEqual(cjk, ['unloaded']);
 });
