@@ -148,11 +148,6 @@ int run_application(int argc, char** argv, AppSpec spec) {
     // display answers (XWayland in a Wayland session); any other backend only
     // without one, and there placement says it cannot. GDK_BACKEND still wins.
     gdk_set_allowed_backends("x11,*");
-    // No window of ours draws with OpenGL (the views draw without the GPU),
-    // but opening an X display probes GLX for its visuals, loading the GL
-    // driver: 150-250 ms of a cold start on two cores. A GDK_GL the user set
-    // still wins.
-    g_setenv("GDK_GL", "disable", FALSE);
     gtk::start_sandbox_probe();
     gtk::warm_accessibility_bus();
     if (!gtk_init_check(nullptr, nullptr)) {
