@@ -365,6 +365,7 @@ export function topInView(el) {
 // place's block by, which a glide carries on from.
 function keepPlace(change) {
   const place = takePlace();
+  if (place?.atEnd) { change(); stayAtEnd(); return; }
   const before = place && inMotion() ? expectedTop(place.blockIndex) : null;
   change();
   if (!place) return;
@@ -537,7 +538,11 @@ function measurePlace() {
   if (!rootEl || !queue.length || !rootEl.isConnected || isBuilding(rootEl) || window.scrollY <= 0) return null;
   const line = readingLine();
   const i = blockAtViewY(line);
-  return { blockIndex: i, offset: line - expectedTop(i), zoom: state.zoom, y: window.scrollY, root: rootEl };
+  const html = document.documentElement;
+  const below = html.scrollHeight - html.clientHeight - window.scrollY;
+  // Just after End the page may have grown under the jump already.
+  const atEnd = below <= 2 || (performance.now() - endPressedAt < END_MS && below < html.clientHeight);
+  return { blockIndex: i, offset: line - expectedTop(i), zoom: state.zoom, y: window.scrollY, root: rootEl, atEnd };
 }
 
 function takePlace() {
@@ -572,6 +577,17 @@ function scrollToPlace(at, offset) {
   html.style.scrollBehavior = before;
 }
 
+// A reader at the end of the document stays there while the blocks near it
+// are shown and measured: their heights were only expected.
+function stayAtEnd() {
+  const html = document.documentElement;
+  const before = html.style.scrollBehavior;
+  html.style.scrollBehavior = 'auto';
+  window.scrollTo(0, html.scrollHeight);
+  html.style.scrollBehavior = before;
+  kept = measurePlace();
+}
+
 // Puts the view back on a place from readingPlace (of this document, or of an
 // earlier version of it), showing the blocks there first.
 export function restorePlace(place) {
@@ -591,6 +607,7 @@ export function restorePlace(place) {
 // painted: the view goes back on the place. A reader's scroll moves the place.
 function holdPlaceAfterLayout() {
   if (held || !rootEl) return;
+  if (kept && kept.atEnd && kept.root === rootEl && kept.y === window.scrollY) { stayAtEnd(); return; }
   if (inMotion()) { kept = measurePlace(); return; }
   if (kept && kept.root === rootEl && kept.y === window.scrollY) restorePlace(kept);
   else kept = measurePlace();
@@ -607,8 +624,14 @@ function inMotion() {
 // A key or the wheel starts a glide a frame before its first scroll event.
 const SCROLL_KEYS = new Set(['PageUp', 'PageDown', 'Home', 'End', 'ArrowUp', 'ArrowDown', ' ']);
 
+// When End was pressed last: the reader asked for the end, wherever the
+// blocks shown there then put it.
+let endPressedAt = -Infinity;
+const END_MS = 1000;
+
 function noteGlideStart(e) {
   if (e.type === 'wheel' || SCROLL_KEYS.has(e.key)) movedAt = performance.now();
+  endPressedAt = e.key === 'End' && !e.shiftKey ? performance.now() : -Infinity;
 }
 
 function notePlace() {

@@ -12,6 +12,7 @@ import { hasHost, fileStamp } from './host.js';
 import { openPath, onOpening, onOpened } from './opening.js';
 import { isFollowing, setFollow, onFollowChange } from './follow.js';
 import { placeNow, goToPlace, atDocEnd, goToEnd } from './place.js';
+import { readingPlace, restorePlace } from './reading-place.js';
 
 const POLL_MS = 2000;
 
@@ -155,14 +156,14 @@ async function refresh() {
   hideFileBar();
   // The reader's place as a block and an offset: a height would land
   // elsewhere wherever the blocks above it are still to be measured.
-  const place = placeNow();
+  const place = readingPlace();
   // The old baseline must not poll while the new content is read and rendered,
   // or the very change being loaded would be announced again. A successful
   // open restarts the watch itself.
   stopWatch();
   try {
     await openPath(path, { whole: true, land: 'kept' });
-    if (state.path === path) goToPlace(place);
+    if (state.path === path && place) restorePlace(place);
   } catch (err) {
     toast(t('refreshFail', { e: describeError(err, path) }));
     // The old text is still on screen, so its baseline and its notice stay.

@@ -87,3 +87,24 @@ for (const [what, sections, at] of [['a long document that folds', 700, 400], ['
     }
   });
 }
+
+test('End in a long document that folds stays at the end while the blocks there are shown and measured', async () => {
+  const { page } = await openHostDoc(shared.browser, shared.server, sectionsMarkdown(700));
+  await page.mouse.click(900, 400);
+  await page.keyboard.press('End');
+  await allShown(page);
+  // At the end, and still there three frames on: a change made between two
+  // frames is answered before the next is painted.
+  const atEnd = `(() => {
+    const html = document.documentElement;
+    const last = document.querySelector('#doc').lastElementChild.getBoundingClientRect();
+    return html.scrollHeight - html.clientHeight - scrollY <= 2 && last.bottom > 0 && last.bottom <= html.clientHeight;
+  })()`;
+  await waitInPage(page, `new Promise((done) => {
+    let frames = 0;
+    const check = () => { frames = ${atEnd} ? frames + 1 : 0; if (frames >= 3) done(true); else requestAnimationFrame(check); };
+    requestAnimationFrame(check);
+  })`, undefined, 15000);
+  const gap = await page.evaluate(() => document.documentElement.scrollHeight - document.documentElement.clientHeight - scrollY);
+  assert.ok(gap <= 2, `${gap} px left below the view`);
+});

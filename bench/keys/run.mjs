@@ -1,0 +1,134 @@
+// A long document in the real program, driven by real keys (xdotool) under
+// its own Xvfb session (tests/e2e/harness.mjs), the clipboard read back with
+// xclip. For each size: the first screen after the launch, when the CPU of the
+// whole process tree goes idle (under 2 % of a core for 5 s), its PSS then and
+// at the end, Ctrl+End to the last paragraph in view, a find of a word that
+// occurs once (near the end) to its count, and Ctrl+A, Ctrl+C to the whole text
+// on the clipboard, with the peak PSS meanwhile. Each figure is printed with
+// its ratio to the reference run of a 1 MB document in the same script.
+// Run it pinned, as a reader's two cores: taskset -c 11,12 node bench/keys/run.mjs
+//
+//   node bench/keys/run.mjs [KILOBYTES=2048,10240] [idle limit seconds=120]
+import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { desktop, waitFor } from '../../tests/e2e/harness.mjs';
+import { processTable, descendants } from '../../tests/e2e/procs.mjs';
+
+const [sizes = '2048,10240', limit = '120'] = process.argv.slice(2);
+const LIMIT_MS = Number(limit) * 1000;
+const NEEDLE = 'zebrafinchquill';
+const TICK = 100; // clock ticks per second in /proc/*/stat
+
+const tree = (root) => [root, ...descendants(processTable(), root)];
+
+// Summed PSS (bytes) and CPU time (seconds) of the process tree.
+function usage(root) {
+  let pss = 0;
+  let cpu = 0;
+  for (const pid of tree(root)) {
+    try {
+      pss += 1024 * Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+      const f = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ').at(-1).split(' ');
+      cpu += (Number(f[11]) + Number(f[12])) / TICK;
+    } catch { /* gone */ }
+  }
+  return { pss, cpu };
+}
+
+function context(name) {
+  const after = [];
+  return { name, after: (fn) => after.push(fn), done: async () => { for (const fn of after.reverse()) await fn(); } };
+}
+
+function documentOf(kilobytes) {
+  const out = `/tmp/bench-keys-${kilobytes}.md`;
+  execFileSync('node', [new URL('../open/make-doc.mjs', import.meta.url).pathname, out, String(kilobytes)]);
+  return `${readFileSync(out, 'utf8')}\n\nThe last words: ${NEEDLE} at the very end.\n`;
+}
+
+const key = (d, ...keys) => d.x('xdotool', ['key', '--clearmodifiers', ...keys]);
+// The clipboard's end: a whole copy ends with the needle, and a copy of
+// megabytes would overflow a child's output buffer.
+const clipboardEnd = async (d) => (await d.x('sh', ['-c', 'xclip -o -selection clipboard | tail -c 200'], { allowFail: true })).stdout;
+
+async function timed(what, fn) {
+  const start = Date.now();
+  try {
+    await fn();
+    return Date.now() - start;
+  } catch (e) {
+    console.log(`  ${what}: ${e.message.split('\n')[0]}`);
+    return null;
+  }
+}
+
+async function run(kilobytes) {
+  const t = context(`bench-keys-${kilobytes}`);
+  const md = documentOf(kilobytes);
+  const d = await desktop(t, { files: { 'doc.md': md } });
+  const r = { kilobytes };
+  let peak = 0;
+  let root = null;
+  const sampler = setInterval(() => { if (root) peak = Math.max(peak, usage(root).pss); }, 250);
+  try {
+    const start = Date.now();
+    const drv = await d.driver([d.path('doc.md')]);
+    root = drv.proc.pid;
+    const id = await d.waitForTitle('doc.md — Tallowen.md', { timeout: LIMIT_MS });
+    await waitFor(() => drv.eval(() => { const h = document.querySelector('#doc h2'); return !!h && h.getBoundingClientRect().top < innerHeight; }),
+      { timeout: LIMIT_MS, interval: 50, what: 'first screen' });
+    r.firstScreen = Date.now() - start;
+    // Idle: the tree's CPU time grows by under 2 % of a core over 5 s.
+    const samples = [];
+    r.idle = null;
+    while (Date.now() - start < LIMIT_MS) {
+      samples.push({ at: Date.now(), cpu: usage(root).cpu });
+      const old = samples.find((s) => s.at >= Date.now() - 5200);
+      const now = samples.at(-1);
+      if (old && now.at - old.at >= 5000 && (now.cpu - old.cpu) / ((now.at - old.at) / 1000) < 0.02) { r.idle = old.at - start; break; }
+      await new Promise((ok) => { setTimeout(ok, 250); });
+    }
+    r.pssIdle = usage(root).pss;
+    await d.x('xdotool', ['windowactivate', '--sync', id], { allowFail: true });
+    await drv.eval(() => { document.querySelector('#doc').click(); });
+    r.ctrlEnd = await timed('Ctrl+End', async () => {
+      await key(d, 'ctrl+End');
+      await waitFor(() => drv.eval(() => {
+        const last = document.querySelector('#doc').lastElementChild;
+        const rect = last && last.getBoundingClientRect();
+        return Boolean(rect && rect.height > 0 && rect.bottom <= document.documentElement.clientHeight + 1 && rect.bottom > 0);
+      }), { timeout: 60000, interval: 20, what: 'the end in view' });
+    });
+    r.find = await timed('find', async () => {
+      await key(d, 'ctrl+f');
+      await d.x('xdotool', ['type', '--delay', '0', NEEDLE]);
+      await waitFor(() => drv.eval(() => document.querySelector('#find-count').textContent === '1/1'), { timeout: 60000, interval: 20, what: 'the count' });
+    });
+    await key(d, 'Escape');
+    await drv.eval(() => { getSelection().removeAllRanges(); document.activeElement?.blur(); });
+    peak = 0;
+    r.copy = await timed('Ctrl+A, Ctrl+C', async () => {
+      await key(d, 'ctrl+a', 'ctrl+c');
+      await waitFor(async () => (await clipboardEnd(d)).includes(NEEDLE), { timeout: 180000, interval: 200, what: 'the text on the clipboard' });
+    });
+    r.copyPeak = peak;
+    r.pssEnd = usage(root).pss;
+  } catch (e) {
+    r.error = e.message.split('\n')[0];
+  } finally {
+    clearInterval(sampler);
+    await t.done();
+  }
+  return r;
+}
+
+const s = (ms) => (ms == null ? '—' : `${(ms / 1000).toFixed(2)} s`);
+const mb = (b) => (b == null ? '—' : `${Math.round(b / 2 ** 20)} MB`);
+const x = (a, b) => (a != null && b ? ` (${(a / b).toFixed(1)}×)` : '');
+const ref = await run(1024);
+for (const kb of [1024, ...sizes.split(',').map(Number)]) {
+  const r = kb === 1024 ? ref : await run(kb);
+  console.log(`${kb} KB: first screen ${s(r.firstScreen)}${x(r.firstScreen, ref.firstScreen)}, CPU idle at ${s(r.idle)}, PSS ${mb(r.pssIdle)} then, ${mb(r.pssEnd)} at the end;`
+    + ` Ctrl+End ${s(r.ctrlEnd)}${x(r.ctrlEnd, ref.ctrlEnd)}, find ${s(r.find)}${x(r.find, ref.find)},`
+    + ` Ctrl+A Ctrl+C ${s(r.copy)}${x(r.copy, ref.copy)} (peak PSS ${mb(r.copyPeak)})${r.error ? `; ${r.error}` : ''}`);
+}
