@@ -17,7 +17,9 @@ const run = promisify(execFile);
 async function storedRecent(d) {
   const db = join(d.env.XDG_DATA_HOME, 'tallowenmd', 'localstorage', 'tallowen_app_0.localstorage');
   if (!existsSync(db)) return null;
-  const { stdout } = await run('sqlite3', [db, "SELECT hex(value) FROM ItemTable WHERE key = 'tl-recent'"]);
+  // The web engine's storage process may still be finishing a write when the
+  // program has ended: wait for its lock rather than read half a moment early.
+  const { stdout } = await run('sqlite3', ['-cmd', '.timeout 5000', db, "SELECT hex(value) FROM ItemTable WHERE key = 'tl-recent'"]);
   if (!stdout.trim()) return null;
   return JSON.parse(Buffer.from(stdout.trim(), 'hex').toString('utf16le'));
 }
