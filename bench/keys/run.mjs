@@ -13,6 +13,7 @@ import { readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { desktop, waitFor } from '../../tests/e2e/harness.mjs';
 import { processTable, descendants } from '../../tests/e2e/procs.mjs';
+import { click } from '../../tests/e2e/pointer.mjs';
 
 const [sizes = '2048,10240', limit = '120'] = process.argv.slice(2);
 const LIMIT_MS = Number(limit) * 1000;
@@ -90,7 +91,8 @@ async function run(kilobytes) {
     }
     r.pssIdle = usage(root).pss;
     await d.x('xdotool', ['windowactivate', '--sync', id], { allowFail: true });
-    await drv.eval(() => { document.querySelector('#doc').click(); });
+    // A real click in the text: keys go where the pointer was pressed last.
+    await click(d, drv, id, '#doc > p');
     r.ctrlEnd = await timed('Ctrl+End', async () => {
       await key(d, 'ctrl+End');
       await waitFor(() => drv.eval(() => {
