@@ -213,7 +213,7 @@ test('the reading keys are listed on the empty page in every interface language'
   for (const locale of LOCALES) {
     const { page, close } = await shared.open({ storage: { 'tl-lang': locale } });
     const text = await page.textContent('#drop .keys');
-    for (const key of ['kLine', 'kScreen', 'kEnds', 'kFind', 'kHits', 'kHeadings', 'kPrint']) {
+    for (const key of ['kLine', 'kScreen', 'kEnds', 'kFind', 'kHits', 'kHeadings', 'kTravel', 'kFollow', 'kPrint']) {
       assert.ok(text.includes(STRINGS[locale][key]), `${locale}: ${key}`);
     }
     assert.equal(await page.textContent('#skip-link'), STRINGS[locale].skipToDoc);
