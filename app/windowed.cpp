@@ -26,10 +26,6 @@
 namespace tl::app {
 namespace {
 
-// Lets WebKitWebDriver drive the program (never a document path: it begins
-// with "-").
-constexpr std::string_view kAutomationFlag = "--automation";
-
 // The setup step, on the loop right after the main window exists.
 void setup(host::Host& host, placement::WinFxMap& placement) {
     auto main = host.window(kMainLabel);

@@ -87,11 +87,13 @@ test('a script inside a document never runs', async (t) => {
 // The bytes reach the page through shared memory when the program finds its
 // web process part (beside it in the build tree, or in the library folder of
 // an install), and through the app scheme when it does not (a copy of the
-// executable alone): every route must deliver every byte.
+// launcher and the program alone): every route must deliver every byte. The
+// launcher finds the program beside it or in the installed library folder.
 const LAYOUTS = [
   ['shared memory from the build tree', null],
-  ['shared memory from an installed layout', { bin: 'prefix/bin/tallowenmd', webext: 'prefix/lib/tallowenmd/webext' }],
-  ['the scheme, without the web process part', { bin: 'alone/tallowenmd' }],
+  ['shared memory from an installed layout',
+    { bin: 'prefix/bin/tallowenmd', program: 'prefix/lib/tallowenmd/tallowenmd-gui', webext: 'prefix/lib/tallowenmd/webext' }],
+  ['the scheme, without the web process part', { bin: 'alone/tallowenmd', program: 'alone/tallowenmd-gui' }],
 ];
 for (const [how, layout] of LAYOUTS) {
   const alone = !!layout && !layout.webext;
@@ -105,9 +107,12 @@ for (const [how, layout] of LAYOUTS) {
     let bin;
     if (layout) {
       bin = join(d.dir, layout.bin);
-      await mkdir(dirname(bin), { recursive: true });
-      await copyFile(BIN, bin);
-      await chmod(bin, 0o755);
+      const copies = [[BIN, bin], [join(dirname(BIN), 'tallowenmd-gui'), join(d.dir, layout.program)]];
+      for (const [from, to] of copies) {
+        await mkdir(dirname(to), { recursive: true });
+        await copyFile(from, to);
+        await chmod(to, 0o755);
+      }
     }
     if (layout?.webext) {
       const module = 'libtallowen-webext.so';

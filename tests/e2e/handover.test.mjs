@@ -68,6 +68,32 @@ test('started with a file, the first handed-over document already gets doc-1', a
   assert.equal(await d.title(main), 'a.md' + TITLE_SUFFIX);
 });
 
+// A later launch only hands its command line over: it loads neither the
+// toolkit nor the engine (the dynamic loader names every library it loads).
+test('a later launch hands its document over without loading the toolkit or the engine', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n' } });
+  d.launch([d.path('a.md')]);
+  await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  const later = d.launch([d.path('b.md')], { env: { LD_DEBUG: 'files' } });
+  assert.deepEqual(await later.wait(), { code: 0, signal: null });
+  await d.waitForTitle('b.md' + TITLE_SUFFIX);
+  assert.match(later.output, /file=libgio-2\.0\.so/, "the loader's lines are there");
+  assert.doesNotMatch(later.output, /file=lib(gtk-3|webkit2gtk|javascriptcoregtk)/);
+});
+
+// The launcher leaves the single-instance check to the program it becomes, so
+// two first launches at the same moment still end as one instance.
+test('two launches at once with none running end as one instance with both documents', async (t) => {
+  const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n' } });
+  const both = [d.launch([d.path('a.md')]), d.launch([d.path('b.md')])];
+  await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  await d.waitForTitle('b.md' + TITLE_SUFFIX);
+  const ended = await waitFor(() => both.find((p) => p.done), { what: 'one launch to hand over and end' });
+  assert.deepEqual(await ended.wait(), { code: 0, signal: null });
+  assert.equal(both.filter((p) => !p.done).length, 1);
+  assert.equal((await d.windows()).length, 2);
+});
+
 // A document window is on screen from its creation, in the theme's background,
 // and its page reveals it once its first screen is drawn. A window kept hidden
 // until then is shown only by the program's fallback 1.5 s later: its page gets

@@ -1,6 +1,7 @@
 // The program's processes as the kernel sees them, read from /proc: which of
 // them are web processes, and what each one's parent is.
-import { readdirSync, readFileSync, readlinkSync, realpathSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, readlinkSync, realpathSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { BIN } from './harness.mjs';
 
 // pid → {ppid, comm} for every process now running.
@@ -34,11 +35,13 @@ function exeOf(pid) {
   try { return readlinkSync(`/proc/${pid}/exe`); } catch { return ''; }
 }
 
-// The program's own pid among the processes below root (a WebDriver, say).
+// The program's own pid among the processes below root (a WebDriver, say):
+// the launcher BIN has become the program beside it (or, for a build of
+// another layout, is the program itself).
 export function programUnder(root) {
-  const bin = realpathSync(BIN);
+  const bins = [join(dirname(BIN), 'tallowenmd-gui'), BIN].filter((f) => existsSync(f)).map((f) => realpathSync(f));
   const table = processTable();
-  return [root, ...descendants(table, root)].find((pid) => exeOf(pid) === bin) ?? null;
+  return [root, ...descendants(table, root)].find((pid) => bins.includes(exeOf(pid))) ?? null;
 }
 
 // The program's web processes, each with its parent's name.

@@ -57,7 +57,7 @@ test('where the sandbox cannot start, the program says so once and shows the doc
   const app = d.launch([d.path('sample.md')], { env: { TALLOWEN_BWRAP: bwrap } });
   await d.waitForTitle('sample.md' + TITLE_SUFFIX);
   const web = await waitFor(() => { const w = webProcesses(app.pid); return w.length > 0 && w; }, { what: 'a web process' });
-  for (const { parent } of web) assert.equal(parent, 'tallowenmd');
+  for (const { parent } of web) assert.equal(parent, 'tallowenmd-gui');
   const lines = app.output.split('\n').filter((line) => line.startsWith('[sandbox]'));
   assert.equal(lines.length, 1, app.output);
   assert.match(lines[0], /without its sandbox: bwrap: No permissions/);
