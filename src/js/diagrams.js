@@ -4,6 +4,7 @@ import { $ } from './state.js';
 import { setAside, LIVE } from './aside.js';
 import { nextTask, afterNextPaint } from './tasks.js';
 import { need } from './libs.js';
+import { renderOnScreen, whenOvertaken } from './render-context.js';
 import { t } from './i18n.js';
 
 // The first diagram of a page's life pays for the library's own set-up (about
@@ -96,10 +97,12 @@ function takeDrawn(node, drawn) {
 // One diagram at a time, each drawn with the rest of root set aside: measuring
 // its labels then lays out that one block instead of the whole document, and
 // the thread is handed back between diagrams. A render overtaken while it
-// waits for its turn, or between two diagrams, draws nothing more (`live`).
+// waits for its turn, or between two diagrams, draws nothing more (`render`,
+// its context: render-context.js).
 // The diagram library loads with the first diagram. Nodes in `later` are left;
 // those `drawn` (from drawnBySource) already holds are taken from it.
-export function renderMermaid(root = $('#doc'), live = () => true, later = [], drawn = null) {
+export function renderMermaid(root = $('#doc'), render = null, later = [], drawn = null) {
+  const live = () => !render || render.current();
   const left = new Set(later);
   const nodes = [...root.querySelectorAll('.mermaid')]
     .filter((node) => !left.has(node) && !(drawn && takeDrawn(node, drawn)));
@@ -154,8 +157,6 @@ async function drawInPlace(node, job) {
 // library (half a second to parse, over 50 MB), and one who jumps far gets
 // the diagrams there first. A print draws every one still waiting first.
 const NEAR_VIEW = '200% 0px';
-let waitingJob = null;
-
 function drawQueued(job) {
   if (job.running) return job.running;
   // The library takes a few hundred ms to parse: asked for only once the
@@ -190,28 +191,28 @@ function queueDrawing(job, nodes) {
   return job.queue.length ? drawQueued(job) : (job.running ?? Promise.resolve());
 }
 
-// Draws, as they come near the view, the diagrams the render left for later.
-// Stops once `live` says a newer render has begun.
-export function drawLater(nodes, doc, live, holdView) {
-  if (waitingJob && waitingJob.observer) waitingJob.observer.disconnect();
-  waitingJob = null;
+// Draws, as they come near the view, the diagrams render ctx left for later.
+// Stops once a newer render has begun.
+export function drawLater(nodes, ctx, holdView) {
   if (!nodes.length) return;
-  const job = { left: new Set(nodes), queue: [], doc, live, holdView, observer: null, running: null };
-  waitingJob = job;
+  const live = () => ctx.current();
+  const job = { left: new Set(nodes), queue: [], doc: ctx.doc, live, holdView, observer: null, running: null };
+  ctx.diagrams = job;
   if (typeof IntersectionObserver !== 'function') {
     queueDrawing(job, nodes);
     return;
   }
   job.observer = new IntersectionObserver((seen) => {
-    if (!live()) { job.observer.disconnect(); return; }
     queueDrawing(job, seen.filter((e) => e.isIntersecting).map((e) => e.target));
   }, { rootMargin: NEAR_VIEW });
   for (const node of nodes) job.observer.observe(node);
+  whenOvertaken(ctx, () => job.observer.disconnect());
 }
 
-// Draws every diagram still waiting for the view; resolves once they are drawn.
+// Draws every diagram of the document on screen still waiting for the view;
+// resolves once they are drawn.
 export function drawAllWaiting() {
-  const job = waitingJob;
+  const job = renderOnScreen()?.diagrams;
   if (!job || !job.live()) return Promise.resolve();
   return queueDrawing(job, [...job.left]).catch(() => {});
 }

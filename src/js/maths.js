@@ -85,8 +85,6 @@ function mayHoldMath(el) {
     || el.matches(FORMULA);
 }
 
-let mathJob = 0;
-
 // Blocks of a long document whose formulas wait until the block is first
 // shown. Typesetting a megabyte of them took over a second before the first
 // screen, for formulas far below it; the headings go at once, for the
@@ -113,7 +111,8 @@ function leaveForShowing(blocks, from) {
 // Typesets root block by block; on a large document the rest continues in
 // later tasks, and the returned promise resolves when every block is done.
 // A document shown a part at a time has its blocks typeset as they are shown.
-export async function renderMath(root = $('#doc')) {
+// The rest stops once `render`, the context of the render, is no longer the newest.
+export async function renderMath(root = $('#doc'), render = null) {
   if (!root) return undefined;
   // Loose text right under #doc (no renderer emits it) goes the plain way.
   const loose = [...root.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.data.trim());
@@ -121,7 +120,6 @@ export async function renderMath(root = $('#doc')) {
   // The typesetter loads only for a document that may hold a formula.
   let i = loose ? 0 : blocks.findIndex(mayHoldMath);
   if (i < 0 || !(await need('katex'))) return undefined;
-  const id = ++mathJob;
   if (!loose && showsInParts(blocks.length)) {
     leaveForShowing(blocks, i);
     return undefined;
@@ -137,7 +135,7 @@ export async function renderMath(root = $('#doc')) {
   return (async () => {
     do {
       await nextTask();
-      if (id !== mathJob) return;
+      if (render && !render.current()) return;
     } while (!slice());
   })();
 }

@@ -5,7 +5,7 @@
 import { state, $ } from './state.js';
 import { hasHost, readMd, markOpened, winSetTitle } from './host.js';
 import { t, onLangChange } from './i18n.js';
-import { render, isNewestRender } from './pipeline.js';
+import { render } from './pipeline.js';
 import { mark } from './timeline.js';
 import { afterNextPaint } from './tasks.js';
 import { headOf, headLeastFor } from './doc-head.js';
@@ -98,11 +98,11 @@ onLangChange(() => {
 async function renderOpened(shown, whole = false) {
   const head = whole ? null : headOf(state.src, headLeastFor(window.innerWidth, window.innerHeight, state.zoom));
   if (head !== null) {
-    const id = await render({ fromTop: true, head });
-    if (!id) return;
+    const headRender = await render({ fromTop: true, head });
+    if (!headRender) return;
     shown();
     await afterNextPaint();
-    if (!isNewestRender(id)) return;
+    if (!headRender.current()) return;
   }
   await render({ fromTop: head === null, afterHead: head !== null });
   shown();

@@ -20,6 +20,7 @@ import { renderWithFrontMatter } from './front-matter.js';
 import { renderMath, warmUpMaths } from './maths.js';
 import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater, drawnBySource } from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
+import { startRender } from './render-context.js';
 import { mark } from './timeline.js';
 import { need, librariesFor, needLanguages, codeLanguages } from './libs.js';
 
@@ -86,10 +87,6 @@ onLangChange(() => {
 // Characters of HTML past which setting it takes a noticeable part of a second.
 const LONG_HTML = 4 << 20;
 
-// Bumped by every render: a render overtaken by a newer one stops at its next
-// wait, and only the newest ever puts its document in #doc.
-let renderId = 0;
-
 // Per-step times of the last render, for the benchmarks.
 export const renderSteps = {};
 
@@ -121,19 +118,20 @@ function resetFind() {
 // its head, too), so the contents list its first entries now and the rest over
 // the next frames; ten thousand entries laid out at once held the window for
 // a second.
-function showBuilt(next, doc, fromTop, opening) {
+function showBuilt(ctx) {
+  const { next, doc, fromTop } = ctx;
   const place = fromTop ? null : readingPlace();
   const toc = $('#toc');
   const tocScroll = fromTop || !toc ? 0 : toc.scrollTop;
   resetFind();
-  beginBuild(doc);
+  beginBuild(ctx, doc);
   // Node by node: a range's extractContents is quadratic in the webview.
   const blocks = document.createDocumentFragment();
   while (next.firstChild) blocks.appendChild(next.firstChild);
   doc.replaceChildren(blocks);
-  finishBuild(place, doc);
+  finishBuild(ctx, place, doc);
   if (fromTop) jumpTo(0);
-  buildToc({ opening });
+  buildToc({ opening: ctx.opening });
   if (toc) toc.scrollTop = tocScroll;
 }
 
@@ -150,45 +148,41 @@ function loadLibraries(src) {
 }
 
 const isWait = (value) => value != null && typeof value.then === 'function';
-const handBackIfLong = (build) => (build.long ? nextTask() : null);
+const handBackIfLong = (ctx) => (ctx.long ? nextTask() : null);
 
 // The steps of a render, in order: a name its time is recorded under (a step
-// without one adds its time to the next named step) and its work on the build.
+// without one adds its time to the next named step) and its work on the
+// render's context.
 // A step that waits hands the thread back; a render overtaken by a newer one
 // meanwhile stops there. A long document's answer took its own while to arrive
 // and decode; setting it, preparing its code and maths, and putting it in place
 // are the next long steps: the window answers input between them. A short one
 // goes straight through.
 const STEPS = [
-  ['toHtml', async (build) => {
-    build.html = await build.html;
-    build.long = build.html.length > LONG_HTML;
-    if (build.long) await nextTask();
+  ['toHtml', async (ctx) => {
+    ctx.html = await ctx.html;
+    ctx.long = ctx.html.length > LONG_HTML;
+    if (ctx.long) await nextTask();
   }],
-  ['setHtml', (build) => { build.next.innerHTML = build.html; }],
+  ['setHtml', (ctx) => { ctx.next.innerHTML = ctx.html; }],
   ['', handBackIfLong],
-  ['', (build) => build.libraries.code],
-  ['enhanceCode', (build) => {
-    enhanceCode(build.next, { opening: build.fromTop });
-    paintAlerts(build.next);
-    markDirections(build.next, build.src);
-    markInspectable(build.next);
+  ['', (ctx) => ctx.libraries.code],
+  ['enhanceCode', (ctx) => {
+    enhanceCode(ctx.next, { opening: ctx.fromTop, render: ctx });
+    paintAlerts(ctx.next);
+    markDirections(ctx.next, ctx.src);
+    markInspectable(ctx.next);
   }],
-  ['renderMath', (build) => renderMath(build.next)],
-  ['renderMermaid', (build) => {
-    build.later = diagramsPastFirstBlocks(build.next);
-    putInPage(build.next, build.doc, build.later);
-    return renderMermaid(build.next, build.current, build.later, build.drawn);
+  ['renderMath', (ctx) => renderMath(ctx.next, ctx)],
+  ['renderMermaid', (ctx) => {
+    ctx.later = diagramsPastFirstBlocks(ctx.next);
+    putInPage(ctx.next, ctx.doc, ctx.later);
+    return renderMermaid(ctx.next, ctx, ctx.later, ctx.drawn);
   }],
-  ['inlineImages', (build) => inlineImages(build.next)],
+  ['inlineImages', (ctx) => inlineImages(ctx.next)],
   ['', handBackIfLong],
-  ['buildToc', (build) => showBuilt(build.next, build.doc, build.fromTop, build.opening)],
+  ['buildToc', showBuilt],
 ];
-
-// Whether no render has started since the one numbered id.
-export function isNewestRender(id) {
-  return id === renderId;
-}
 
 // Renders the open document again (a theme change) or for the first time
 // (`fromTop`, an open). An empty document renders as an empty #doc; the empty
@@ -196,20 +190,18 @@ export function isNewestRender(id) {
 // document (doc-head.js), renders in its place, ahead of the whole, and leaves
 // the meta line to the whole. `afterHead`: the head is on screen, and its
 // diagrams, drawn in the same theme, are taken rather than drawn again.
-// Resolves with the render's number once it is shown, or with 0 when a newer
-// render overtook it.
+// Resolves with the render's context (render-context.js) once it is shown, or
+// with null when a newer render overtook it.
 export async function render({ fromTop = false, head = null, afterHead = false } = {}) {
-  if (!state.src && !state.name) return 0;
+  if (!state.src && !state.name) return null;
   const src = head ?? state.src;
-  const id = ++renderId;
   const start = performance.now();
   let lapAt = start;
   const lap = (step) => { const now = performance.now(); renderSteps[step] = Math.round(now - lapAt); lapAt = now; mark(step); };
-  const build = {
+  const ctx = startRender({
     src,
     html: src ? toHtml(src) : '',
     libraries: loadLibraries(src),
-    current: () => isNewestRender(id),
     doc: $('#doc'),
     next: buildingPlace(),
     fromTop,
@@ -217,29 +209,29 @@ export async function render({ fromTop = false, head = null, afterHead = false }
     long: false,
     later: [],
     drawn: afterHead ? drawnBySource($('#doc')) : null,
-  };
+  });
   try {
     for (const [name, step] of STEPS) {
-      const work = step(build);
+      const work = step(ctx);
       if (isWait(work)) {
         await work;
-        if (!build.current()) return 0;
+        if (!ctx.current()) return null;
       }
       if (name) lap(name);
     }
   } finally {
-    build.next.remove();
+    ctx.next.remove();
   }
   updateActive();
   // An open highlighted only its first screen; the rest waits for that
   // screen to be drawn. A re-render goes on at once with the blocks at the
   // reader's place.
-  if (fromTop) afterNextPaint().then(() => { if (build.current()) startHighlighting(); });
-  else startHighlighting();
-  drawLater(build.later, build.doc, build.current, holdViewWhile);
+  if (fromTop) afterNextPaint().then(() => { if (ctx.current()) startHighlighting(ctx); });
+  else startHighlighting(ctx);
+  drawLater(ctx.later, ctx, holdViewWhile);
   lap('firstScreen');
-  if (head !== null) return id;
+  if (head !== null) return ctx;
   if (state.src) updateMeta(performance.now() - start);
   else $('#meta').textContent = '';
-  return id;
+  return ctx;
 }
