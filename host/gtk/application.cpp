@@ -9,6 +9,7 @@
 #include "host/gtk/a11y_warmup.h"
 #include "host/gtk/assets.h"
 #include "host/gtk/byte_channel.h"
+#include "host/gtk/child_confinement.h"
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/sandbox.h"
@@ -43,7 +44,7 @@ std::string in_folder(const char* base, const std::string& program) {
 // local storage persists across runs only with explicit data folders.
 WebKitWebContext* make_context(const std::string& program) {
     const std::string data = in_folder(g_get_user_data_dir(), program);
-    const std::string cache = in_folder(g_get_user_cache_dir(), program);
+    const std::string& cache = gtk::program_cache_folder();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
@@ -143,6 +144,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* line, gpointer data)
 
 int run_application(int argc, char** argv, AppSpec spec) {
     gtk::trace("host start");
+    gtk::confine_children(spec.program_name);
     // Snapping, pinning and cascading need X11: on Wayland a program can
     // neither move its windows nor keep them above. So X11 first wherever an X
     // display answers (XWayland in a Wayland session); any other backend only
