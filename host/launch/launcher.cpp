@@ -39,9 +39,10 @@ void tl_launcher_class_init(TlLauncherClass* klass) {
 }
 
 bool name_has_owner(GDBusConnection* bus, const std::string& name) {
-    GVariant* answer = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "NameHasOwner",
+                                                   g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+                                                   G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (!answer) return false;
     gboolean owned = FALSE;
     g_variant_get(answer, "(b)", &owned);
@@ -61,10 +62,9 @@ std::optional<int> hand_over_to_running(const std::string& app_id, int argc, cha
     if (!running) return std::nullopt;
     // A launcher never becomes the primary instance itself: the program does,
     // with its own check, so two first launches at once still end as one.
-    auto* app = static_cast<GApplication*>(g_object_new(tl_launcher_get_type(), "application-id", app_id.c_str(),
-                                                        "flags", G_APPLICATION_HANDLES_COMMAND_LINE |
-                                                                     G_APPLICATION_IS_LAUNCHER,
-                                                        nullptr));
+    auto* app = static_cast<GApplication*>(
+        g_object_new(tl_launcher_get_type(), "application-id", app_id.c_str(), "flags",
+                     G_APPLICATION_HANDLES_COMMAND_LINE | G_APPLICATION_IS_LAUNCHER, nullptr));
     const int status = g_application_run(app, argc, argv);
     g_object_unref(app);
     // The running instance answers 0; anything else is the hand-over failing,
