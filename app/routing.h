@@ -16,8 +16,8 @@
 namespace tl::app {
 
 inline constexpr std::chrono::milliseconds kDelayedShow{1500};
-// How long after a document window opens the next one is made ready: after
-// the new window's first screen, which the spare's web process would slow.
+// How long after a document opens the next window is made ready: after the
+// window's first screen, which the spare's web process would slow.
 inline constexpr std::chrono::milliseconds kSpareAfter{3000};
 inline constexpr std::int32_t kCascadeStep = 26;
 inline constexpr std::uint64_t kCascadeCycle = 5;
@@ -48,12 +48,18 @@ public:
     // the next window ready.
     void open_document_window(const std::string& path);
 
+    // A window has opened a document (the page's mark_opened): from now on
+    // a later launch's document gets a window of its own, so one is made
+    // ready a little later, if none is ready or on its way.
+    void document_opened();
+
     // Makes doc-N ahead of need, in standby: the next later launch finds its
     // page loaded instead of waiting for a web process and the page to start.
     // One at a time; nothing when one is ready already.
     void prepare_spare();
 
 private:
+    void prepare_spare_soon();
     host::WindowPtr take_spare();
     std::optional<host::Point> cascade_position(std::uint64_t n);
 
@@ -61,7 +67,8 @@ private:
     Records& records_;
     std::function<void(host::WindowPtr)> on_window_created_;
     std::ostream& log_;
-    std::string spare_;  // the label of the window in standby, if any
+    std::string spare_;       // the label of the window in standby, if any
+    bool spare_due_ = false;  // prepare_spare is posted and has not run yet
 };
 
 }  // namespace tl::app

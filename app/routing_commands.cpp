@@ -7,15 +7,18 @@ namespace tl::app {
 using commands::Answer;
 
 void register_routing_commands(commands::CommandTable& table, Records& records,
-                               std::vector<std::string> own_args) {
+                               std::vector<std::string> own_args, std::function<void()> on_opened) {
     table.add("take_open_path", {}, [&records](const commands::Args&, const commands::CallContext& ctx) {
         auto path = records.pending.take(ctx.window_label);
         return path ? Answer::ok_path(*path) : Answer::ok_json("null");
     });
-    table.add("mark_opened", {}, [&records](const commands::Args&, const commands::CallContext&) {
-        records.opened.store(true);
-        return Answer::ok_json("null");
-    });
+    table.add(
+        "mark_opened", {},
+        [&records, on_opened = std::move(on_opened)](const commands::Args&, const commands::CallContext&) {
+            records.opened.store(true);
+            if (on_opened) on_opened();
+            return Answer::ok_json("null");
+        });
     // Asked afresh on every call: the answer follows files appearing and
     // disappearing while the program runs.
     table.add("cli_file", {}, [args = own_args](const commands::Args&, const commands::CallContext&) {

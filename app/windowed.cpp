@@ -74,7 +74,9 @@ int run_windowed(int argc, char** argv) {
         if (cli_file) ahead.start(*cli_file);
         // The table is complete before the first page loads.
         services::register_service_commands(table, host::launch_with_desktop_default, &ahead);
-        register_routing_commands(table, records, args);
+        register_routing_commands(table, records, args, [&routing] {
+            if (routing) routing->document_opened();
+        });
         placement::register_placement_commands(table, placement, host);
         routing.emplace(
             host, records, [&](host::WindowPtr w) { placement::install_watcher(placement, host, w); },

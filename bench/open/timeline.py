@@ -4,12 +4,13 @@ of our reader with its start-up milestones switched on (TALLOWEN_TRACE for the
 host, the page's console for the page), the web and network processes seen
 appearing, and the window seen mapped; printed in order, in ms from the exec.
 
-  bench/open/timeline.py [KILOBYTES=20] [RUNS=1] [--later[=N]]
+  bench/open/timeline.py [KILOBYTES=20] [RUNS=1] [--later[=N]] [--settle=S]
 
 With more than one run it prints each event's median instead. With --later it
 times a later launch instead: a second document handed to the running program
 while it shows the first, from that launch's exec; with --later=N the Nth such
-launch, each before it given 5 s.
+launch, each before it given 5 s. --settle=S waits S seconds (1 by default)
+after the first page's first screen before the later launches begin.
 """
 import json
 import os
@@ -56,7 +57,7 @@ def wait_for_timelines(out, count, deadline):
     return timelines[count - 1] if len(timelines) >= count else None
 
 
-def one(doc, later_doc=None, nth=1):
+def one(doc, later_doc=None, nth=1, settle=1.0):
     """Events of one cold start, or with later_doc, of the nth later launch
     that opens later_doc while the first start shows doc; in ms from that
     exec. Each launch before the nth is given 5 s to settle."""
@@ -77,7 +78,7 @@ def one(doc, later_doc=None, nth=1):
         events['window seen mapped (X)'] = time.time() * 1000
         page = wait_for_timelines(out, 1, deadline)
         if later_doc:
-            time.sleep(1)  # the first page's own work after its first screen
+            time.sleep(settle)  # the first page's own work after its first screen
             for _ in range(nth - 1):
                 subprocess.run([BIN, later_doc], env=env, stdout=out, stderr=subprocess.STDOUT)
                 time.sleep(5)
@@ -116,7 +117,8 @@ def one(doc, later_doc=None, nth=1):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith('--later')]
+    args = [a for a in sys.argv[1:] if not a.startswith('--')]
+    settle = next((float(a.split('=')[1]) for a in sys.argv[1:] if a.startswith('--settle=')), 1.0)
     later = next((a for a in sys.argv[1:] if a.startswith('--later')), None)
     nth = int(later.split('=')[1]) if later and '=' in later else 1
     kb = int(args[0]) if args else 20
@@ -127,7 +129,7 @@ def main():
         subprocess.run(['node', os.path.join(ROOT, 'bench', 'open', 'make-doc.mjs'), doc, str(kb)], check=True)
         second = os.path.join(d, f'second-{kb}k.md')
         shutil.copyfile(doc, second)
-        all_runs = [one(doc, second if later else None, nth) for _ in range(runs)]
+        all_runs = [one(doc, second if later else None, nth, settle) for _ in range(runs)]
         for events in all_runs if runs == 1 else []:
             print(f'\n{kb} KB, {what}, ms from its exec')
             for name, ms in sorted(events.items(), key=lambda kv: kv[1]):

@@ -115,28 +115,33 @@ test('a later document\'s window is on screen at once and revealed by its page, 
   primary.output.split('\n').forEach((l) => assert.doesNotMatch(l, /^\[(window|page)\]/));
 });
 
-// After a document window, the program keeps the next one ready, hidden, its
-// page loaded: the next later launch puts it to use. A window kept ready keeps
-// no program running once the reader has closed every window.
+// Once a document is open, the program keeps the next window ready, hidden,
+// its page loaded: the first later launch already puts it to use, and so does
+// every later one. A window kept ready keeps no program running once the
+// reader has closed every window.
 test('the next document window is kept ready and put to use, and the program still ends with its last window', async (t) => {
   const d = await desktop(t, { files: { 'a.md': '# A\n', 'b.md': '# B\n', 'c.md': '# C\n' } });
   const primary = d.launch([d.path('a.md')], { env: { TALLOWEN_TRACE: '1' } });
   const main = await d.waitForTitle('a.md' + TITLE_SUFFIX);
   const pagesLoaded = (n) => waitFor(() => primary.output.split('\n').filter((l) => l.startsWith('[trace] load finished ')).length >= n,
     { what: `${n} pages loaded` });
-  assert.equal((await d.launch([d.path('b.md')]).wait()).code, 0);
-  await d.waitForTitle('b.md' + TITLE_SUFFIX);
-  await pagesLoaded(3);  // main, doc-1, and doc-2 kept ready
-  assert.equal((await d.windows()).length, 2, 'the ready window is not shown');
+  const putToUse = async (name, label, offset) => {
+    assert.equal((await d.launch([d.path(name)]).wait()).code, 0);
+    const doc = await d.waitForTitle(name + TITLE_SUFFIX);
+    const m = await d.geometry(main);
+    const g = await d.geometry(doc);
+    assert.deepEqual([g.x - m.x, g.y - m.y], [offset, offset]);
+    const shows = primary.output.split('\n').filter((l) => l.includes(` ${label} `)).map((l) => l.split(' ').slice(1, -1).join(' '));
+    assert.deepEqual(shows.slice(0, 2), [`put to use ${label}`, `mapped ${label}`], primary.output);
+    await waitFor(() => primary.output.includes(`[trace] revealed ${label} `), { what: `${label}'s page to reveal it` });
+  };
+  await pagesLoaded(2);  // main, and doc-1 kept ready
+  assert.equal((await d.windows()).length, 1, 'the ready window is not shown');
+  await putToUse('b.md', 'doc-1', 26);
 
-  assert.equal((await d.launch([d.path('c.md')]).wait()).code, 0);
-  const doc = await d.waitForTitle('c.md' + TITLE_SUFFIX);
-  const m = await d.geometry(main);
-  const g = await d.geometry(doc);
-  assert.deepEqual([g.x - m.x, g.y - m.y], [52, 52]);
-  const shows = primary.output.split('\n').filter((l) => / doc-2 /.test(l)).map((l) => l.split(' ').slice(1, -1).join(' '));
-  assert.deepEqual(shows.slice(0, 2), ['put to use doc-2', 'mapped doc-2'], primary.output);
-  await waitFor(() => primary.output.includes('[trace] revealed doc-2 '), { what: 'doc-2\'s page to reveal it' });
+  await pagesLoaded(3);  // doc-2 kept ready
+  assert.equal((await d.windows()).length, 2, 'the ready window is not shown');
+  await putToUse('c.md', 'doc-2', 52);
 
   await pagesLoaded(4);  // doc-3 kept ready
   for (const id of await d.windows()) await d.closeWindow(id);

@@ -313,6 +313,40 @@ TEST_F(RoutingCommandsTest, MarkOpenedSendsLaterDocumentsToTheirOwnWindow) {
     EXPECT_TRUE(host.events.empty());
 }
 
+// From the first document opened on, a later launch's document needs a window
+// of its own: one is made ready a little after that document opened, once,
+// however often pages say they opened one, and the first later launch uses it.
+TEST_F(RoutingCommandsTest, TheFirstDocumentOpenedHasTheNextWindowMadeReady) {
+    Routing routing = routing_with_watcher();
+    register_routing_commands(table, records, {"tallowenmd"}, [&routing] { routing.document_opened(); });
+    host.advance(10000);
+    EXPECT_TRUE(host.created.empty()) << "nothing opened, nothing kept ready";
+
+    EXPECT_EQ(call("mark_opened").json, "null");
+    host.advance(kSpareAfter.count() - 1);
+    EXPECT_EQ(call("mark_opened").json, "null");
+    EXPECT_TRUE(host.created.empty());
+    host.advance(1);
+    ASSERT_EQ(host.created.size(), 1u);
+    EXPECT_EQ(host.created[0].label, "doc-1");
+    EXPECT_TRUE(host.created[0].standby);
+    host.advance(10000);
+    EXPECT_EQ(call("mark_opened", "doc-1").json, "null");
+    host.advance(10000);
+    EXPECT_EQ(host.created.size(), 1u) << "one at a time";
+
+    routing.hand_over({"tallowenmd", a_md}, "");
+    host.run_pending();
+    auto doc1 = host.fake("doc-1");
+    ASSERT_TRUE(doc1);
+    EXPECT_TRUE(doc1->in_use);
+    EXPECT_EQ(doc1->position, (host::Point{126, 126}));
+    EXPECT_EQ(take("doc-1"), a_md);
+    host.advance(kSpareAfter.count());
+    ASSERT_EQ(host.created.size(), 2u);
+    EXPECT_EQ(host.created[1].label, "doc-2");
+}
+
 TEST_F(RoutingCommandsTest, CliFileFollowsTheOwnCommandLineAtCallTime) {
     const std::string later = dir / "later.md";
     register_routing_commands(table, records, {"tallowenmd", "-v", dir.path().string(), later, b_md});
