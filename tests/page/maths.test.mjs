@@ -96,16 +96,23 @@ test('copying a selection gives each formula as typed between its delimiters', a
 });
 
 test('find matches a formula by its source and shows the hit on the formula', async () => {
-  const { page } = await openBrowserDoc(shared.browser, shared.server, 'Energy: $E=mc^2$ and more.\n\nPlain E=mc here.\n');
-  await waitInPage(page, () => document.querySelector('#doc .katex'), undefined, 15000);
+  const { page } = await openBrowserDoc(shared.browser, shared.server, 'Energy: $E=mc^2$ and $x$ more.\n\nPlain E=mc here.\n');
+  await waitInPage(page, () => document.querySelectorAll('#doc .katex').length === 2, undefined, 15000);
   await page.evaluate(() => import('/src/js/find.js').then((m) => m.runFind('E=mc')));
   assert.equal(await page.textContent('#find-count'), '1/2');
-  const shown = await page.$eval('#doc .math-inline', (f) => ({
+  const shown = () => page.$$eval('#doc .math-inline', (formulas) => formulas.map((f) => ({
     inSource: !!f.querySelector('.math-src mark.find-hit.active'),
     background: getComputedStyle(f.querySelector('.katex')).backgroundColor,
-  }));
-  assert.equal(shown.inSource, true);
-  assert.notEqual(shown.background, 'rgba(0, 0, 0, 0)');
+  })));
+  const [hit, other] = await shown();
+  assert.equal(hit.inSource, true);
+  assert.notEqual(hit.background, 'rgba(0, 0, 0, 0)');
+  assert.equal(other.background, 'rgba(0, 0, 0, 0)');
+  // The next hit is outside the formula: it is lit as a hit, no longer the current one.
+  await page.evaluate(() => import('/src/js/find.js').then((m) => m.findAgain(+1)));
+  const [passed] = await shown();
+  assert.notEqual(passed.background, 'rgba(0, 0, 0, 0)');
+  assert.notEqual(passed.background, hit.background);
 });
 
 test('a heading with a formula is listed once, drawn, and its id comes from its source', async () => {
