@@ -9,11 +9,13 @@ openbox + D-Bus session with a fresh HOME, timed from the exec:
            is (nearly) the settled picture
   settled  the last change before nothing changed for 3 s
   pss      the summed PSS of the reader's process tree once settled
-  pagedown from an xdotool PageDown to the first changed frame
+  pagedown the median of several PageDowns down the document, from the key
+           to the first changed frame ('pd end': to the last change; see
+           pagedown.py)
 Screenshots are taken by the X server (XGetImage of the window's area), as fast
 as it answers. Every figure is printed with its ratio to the fastest peer.
 
-  bench/open/run.py [--runs N] [--sizes 20,1024] [--readers ours,okular,retext,chromium] [--shots DIR]
+  bench/open/run.py [--runs N] [--sizes 20,1024] [--readers ours,okular,retext,chromium] [--pagedowns 5] [--shots DIR]
 """
 import argparse
 import hashlib
@@ -29,11 +31,14 @@ import time
 from Xlib import X, display as xdisplay  # python3-xlib
 import numpy
 
+from pagedown import page_downs
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 BIN = os.environ.get('TALLOWEN_BIN', os.path.join(ROOT, 'build', 'release', 'app', 'tallowenmd'))
 # With --before BIN, "before" is our reader built from another tree: timed in
 # the same run, never a peer.
 BEFORE = {'bin': None}
+PAGE_DOWNS = {'presses': 5}
 QUIET_S = 3.0
 SCREEN = (1920, 1080)
 
@@ -302,9 +307,10 @@ def one_start(reader, doc, size_kb, shots_dir=None, timeout=120, warm_doc=None, 
         window_t = now() - t0
         seen = watch(s, wid, area, t0, timeout, shots_dir and (shots_dir, f'{reader}-{size_kb}k'), empty)
         pss = pss_mb(proc.pid)
-        pagedown = page_down(s, wid, seen['area']) if keys else float('nan')
         out = {'window': window_t, 'stable': seen['stable'], 'settled': seen['settled'], 'pss': pss,
-               'pagedown': pagedown, 'final': seen['final']}
+               'final': seen['final']}
+        if keys:
+            out.update(page_down_figures(s, wid, seen['area']))
         if warm_doc:
             out.update(later_launch(s, reader, warm_doc, wid, timeout, empty))
             # The second later launch: ours has made its next window ready by
@@ -357,26 +363,14 @@ def later_launch(s, reader, doc, known, timeout, empty=None):
         stop_group(later)
 
 
-def page_down(s, wid, area):
-    env = s.env
-    x, y, w, h = area
-    subprocess.run(['xdotool', 'windowactivate', '--sync', str(wid)], env=env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=10)
-    subprocess.run(['xdotool', 'mousemove', str(x + w // 2), str(y + h * 2 // 3), 'click', '1'], env=env, timeout=10)
-    # Let whatever the click started end before the key.
-    base, _ = s.shot(area)
-    quiet_since = now()
-    while now() - quiet_since < 0.5:
-        raw, _ = s.shot(area)
-        if raw != base:
-            base, quiet_since = raw, now()
-    sent = now()
-    subprocess.run(['xdotool', 'key', '--clearmodifiers', 'Next'], env=env, timeout=10)
-    while now() - sent < 10:
-        raw, _ = s.shot(area)
-        if raw != base:
-            return now() - sent
-    return float('nan')
+def page_down_figures(s, wid, area):
+    """The medians of PAGE_DOWNS['presses'] PageDowns (see pagedown.py)."""
+    def picture():
+        again = s.window_area(wid)
+        return small_copy(*s.shot(again or area))
+    presses = page_downs(s, wid, area, PAGE_DOWNS['presses'], picture, lambda a, b: far_from(a, b) > Frames.NOISE)
+    return {'pagedown': median_of(first for first, _ in presses if first is not None),
+            'pd end': median_of(end for _, end in presses if end is not None)}
 
 
 def save_png(folder, name, raw, size):
@@ -388,7 +382,7 @@ def save_png(folder, name, raw, size):
 # ------------------------------------------------------------------ the run
 
 FIGURES = [('window', 's'), ('stable', 's'), ('settled', 's'), ('pss', 'MB'), ('pagedown', 's'),
-           ('warm', 's'), ('warm2', 's')]
+           ('pd end', 's'), ('warm', 's'), ('warm2', 's')]
 
 # A reader's settled picture shows the document when it differs from the same
 # reader's picture of an empty file in more than this share of its pixels: a
@@ -435,7 +429,9 @@ def main():
                     help='time a later launch for documents up to this size (KB)')
     ap.add_argument('--before', help='also time this build of our reader, as "before"')
     ap.add_argument('--shots', help='save every changed frame of each first window as PNG here')
+    ap.add_argument('--pagedowns', type=int, default=5, help='PageDowns per start, one after another')
     a = ap.parse_args()
+    PAGE_DOWNS['presses'] = a.pagedowns
     readers = a.readers.split(',')
     if a.before:
         BEFORE['bin'] = a.before
