@@ -17,9 +17,11 @@ import time
 from Xlib import X, XK
 from Xlib.ext import damage, xtest
 
-# Between presses: the screen stays unchanged this long (an overlay scroll
-# bar fading out is a change).
-QUIET_S = 0.6
+# Between presses the screen stays unchanged this long, as while a reader
+# reads it. Less than the second after which our reader puts far parts of a
+# long document away again would let that land just after the next key, as
+# a change the key seemed to make at once.
+QUIET_S = 1.5
 # The press's last change: none for this long after it.
 END_QUIET_S = 0.5
 TIMEOUT_S = 10
