@@ -1,5 +1,6 @@
 // Reading from the keyboard: single keys that move through the document, its
-// headings and its find hits while the focus is not where text is typed;
+// headings and its find hits while the focus is not where text is typed, and
+// Home and End;
 // Escape closing the find bar wherever the focus is; and the skip link, the
 // first Tab stop, to the document.
 import { state, $, $$ } from './state.js';
@@ -97,6 +98,20 @@ function onReadingKey(e) {
   e.preventDefault();
 }
 
+// Home and End, with Ctrl or without, jump to the document's top and end, as
+// g and G do. With Ctrl the engine took them for moving the caret once a
+// click had put one in the text, and the view did not move at all; without,
+// it glided there, and in a long document the blocks shown on the way made
+// the end move away under the glide.
+function onDocumentEnd(e) {
+  if (e.defaultPrevented || e.shiftKey || e.altKey || e.metaKey || e.isComposing) return;
+  if (e.key !== 'Home' && e.key !== 'End') return;
+  if (!state.src || viewerOpen()) return;
+  if (e.target instanceof Element && e.target.closest(TYPING)) return;
+  e.preventDefault();
+  scrollToEnd(e.key === 'End');
+}
+
 // Before any other listener: the image viewer, when shown, takes Escape for
 // itself, and the find bar stays as it was.
 function onEscape(e) {
@@ -120,5 +135,6 @@ export function initKeys() {
   window.addEventListener('keydown', onEscape, true);
   for (const type of ['keydown', 'wheel', 'pointerdown']) window.addEventListener(type, forgetJump, { capture: true, passive: true });
   document.addEventListener('keydown', onReadingKey);
+  document.addEventListener('keydown', onDocumentEnd);
   $('#skip-link')?.addEventListener('click', skipToContent);
 }

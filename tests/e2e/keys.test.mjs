@@ -84,3 +84,14 @@ test('the Tab order reaches the document in two presses, and the reading keys wo
   await waitFor(async () => (await focus()).id === 'btn-open', { what: 'the open button to take the Tab' });
   assert.equal((await view(drv)).y, end.y, 'the view stays');
 });
+
+// The engine takes Ctrl+End for the caret a click leaves in the text, and the
+// view did not move at all.
+test('after a click in the text, Ctrl+End and Ctrl+Home move the document to its end and top', async (t) => {
+  const { d, drv, id } = await openDoc(t);
+  await click(d, drv, id, '#doc > p');
+  for (const [combo, there] of [['ctrl+End', (now) => now.y >= now.max - 1], ['ctrl+Home', (now) => now.y === 0]]) {
+    await key(d, combo);
+    await waitFor(async () => there(await view(drv)), { what: `${combo} to move the document` });
+  }
+});
