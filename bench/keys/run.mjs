@@ -2,9 +2,11 @@
 // its own Xvfb session (tests/e2e/harness.mjs), the clipboard read back with
 // xclip. For each size: the first screen after the launch, when the CPU of the
 // whole process tree goes idle (under 2 % of a core for 5 s), its PSS then and
-// at the end, Ctrl+End to the last paragraph in view, a find of a word that
-// occurs once (near the end) to its count, and Ctrl+A, Ctrl+C to the whole text
-// on the clipboard, with the peak PSS meanwhile. Each figure is printed with
+// at the end, Ctrl+End to the last paragraph in view, End, PageDown, the wheel
+// and a contents click each to its target drawn in view (no gap left in the
+// view), a find of a word that occurs once (near the end) to its count, and
+// Ctrl+A, Ctrl+C to the whole text on the clipboard, with the peak PSS
+// meanwhile; and the peak PSS of everything before the copy. Each figure is printed with
 // its ratio to the reference run of a 1 MB document in the same script.
 // Run it pinned, as a reader's two cores: taskset -c 11,12 node bench/keys/run.mjs
 //
@@ -52,6 +54,18 @@ const key = (d, ...keys) => d.x('xdotool', ['key', '--clearmodifiers', ...keys])
 // megabytes would overflow a child's output buffer.
 const clipboardEnd = async (d) => (await d.x('sh', ['-c', 'xclip -o -selection clipboard | tail -c 200'], { allowFail: true })).stdout;
 
+// The view shows blocks only: no stand-in for blocks not shown yet reaches into it.
+const drawnInView = () => [...document.querySelectorAll('#doc > .gap')].every((gap) => {
+  const r = gap.getBoundingClientRect();
+  return r.bottom <= 72 || r.top >= innerHeight;
+});
+const lastInView = () => {
+  const last = document.querySelector('#doc').lastElementChild;
+  const rect = last && last.getBoundingClientRect();
+  return Boolean(rect && rect.height > 0 && rect.bottom <= document.documentElement.clientHeight + 1 && rect.bottom > 0);
+};
+const viewWait = (drv, check, what, arg) => waitFor(() => drv.eval(check, arg), { timeout: 60000, interval: 20, what });
+
 async function timed(what, fn) {
   const start = Date.now();
   try {
@@ -95,12 +109,39 @@ async function run(kilobytes) {
     await click(d, drv, id, '#doc > p');
     r.ctrlEnd = await timed('Ctrl+End', async () => {
       await key(d, 'ctrl+End');
-      await waitFor(() => drv.eval(() => {
-        const last = document.querySelector('#doc').lastElementChild;
-        const rect = last && last.getBoundingClientRect();
-        return Boolean(rect && rect.height > 0 && rect.bottom <= document.documentElement.clientHeight + 1 && rect.bottom > 0);
-      }), { timeout: 60000, interval: 20, what: 'the end in view' });
+      await viewWait(drv, lastInView, 'the end in view');
     });
+    const toTop = async () => {
+      await key(d, 'ctrl+Home');
+      await viewWait(drv, () => scrollY === 0, 'the top');
+    };
+    await toTop();
+    r.end = await timed('End', async () => {
+      await key(d, 'End');
+      await viewWait(drv, lastInView, 'the end in view');
+    });
+    await toTop();
+    r.pageDown = await timed('PageDown', async () => {
+      await key(d, 'Next');
+      await viewWait(drv, new Function(`return scrollY > 300 && (${drawnInView})()`), 'the next screen drawn');
+    });
+    const yBefore = await drv.eval(() => scrollY);
+    r.wheel = await timed('wheel', async () => {
+      await d.x('xdotool', ['click', '--repeat', '5', '--delay', '20', '5']);
+      await viewWait(drv, new Function('y', `return scrollY > y + 100 && (${drawnInView})()`), 'the wheel\'s screen drawn', yBefore);
+    });
+    // An entry three quarters down the contents.
+    const entry = await drv.eval(() => {
+      const links = document.querySelectorAll('#toc a[href^="#"]');
+      return links.length ? links[Math.floor(links.length * 0.75)].getAttribute('href') : null;
+    });
+    r.contents = entry && await timed('contents click', async () => {
+      await click(d, drv, id, `#toc a[href="${entry}"]`);
+      await viewWait(drv, new Function('href', `const h = document.getElementById(decodeURIComponent(href.slice(1)));
+        const top = h && h.getBoundingClientRect().top;
+        return top != null && top >= 0 && top < innerHeight && (${drawnInView})();`), 'the heading drawn in view', entry);
+    });
+    r.peakMoves = peak;
     r.find = await timed('find', async () => {
       await key(d, 'ctrl+f');
       await d.x('xdotool', ['type', '--delay', '0', NEEDLE]);
@@ -131,6 +172,7 @@ const ref = await run(1024);
 for (const kb of [1024, ...sizes.split(',').map(Number)]) {
   const r = kb === 1024 ? ref : await run(kb);
   console.log(`${kb} KB: first screen ${s(r.firstScreen)}${x(r.firstScreen, ref.firstScreen)}, CPU idle at ${s(r.idle)}, PSS ${mb(r.pssIdle)} then, ${mb(r.pssEnd)} at the end;`
-    + ` Ctrl+End ${s(r.ctrlEnd)}${x(r.ctrlEnd, ref.ctrlEnd)}, find ${s(r.find)}${x(r.find, ref.find)},`
+    + ` Ctrl+End ${s(r.ctrlEnd)}${x(r.ctrlEnd, ref.ctrlEnd)}, End ${s(r.end)}, PageDown ${s(r.pageDown)}, wheel ${s(r.wheel)},`
+    + ` contents click ${s(r.contents)}, peak PSS so far ${mb(r.peakMoves)}; find ${s(r.find)}${x(r.find, ref.find)},`
     + ` Ctrl+A Ctrl+C ${s(r.copy)}${x(r.copy, ref.copy)} (peak PSS ${mb(r.copyPeak)})${r.error ? `; ${r.error}` : ''}`);
 }

@@ -1,7 +1,6 @@
 // Where the blocks of a document shown in parts stand in the view: measured
 // for a block that is shown, expected (from the top of its run's gap) for one
 // that is not.
-import { heightOf, expected } from './block-heights.js';
 
 // The first of count boxes in page order whose bottom reaches below viewport
 // offset y, by bisection; `none` when no box does.
@@ -31,7 +30,7 @@ export function blockAtViewY(runs, y) {
   if (!gap) return start;
   let offset = y - gap.getBoundingClientRect().top;
   for (let k = start; k < end; k++) {
-    offset -= heightOf(k);
+    offset -= runs.heightIn(k);
     if (offset < 0) return k;
   }
   return end - 1;
@@ -42,7 +41,7 @@ export function blockAtViewY(runs, y) {
 export function expectedTop(runs, i) {
   if (runs.shown[i]) return runs.queue[i].getBoundingClientRect().top;
   const start = runs.runStart(i);
-  return runs.gaps.get(start).getBoundingClientRect().top + expected(start, i);
+  return runs.gaps.get(start).getBoundingClientRect().top + runs.span(start, i);
 }
 
 // The top of el in the view; for an element in a block not shown yet, where
@@ -55,7 +54,7 @@ export function topOfElement(runs, el) {
   if (i < 0 || runs.shown[i]) return null;
   const start = runs.runStart(i);
   const gap = runs.gaps.get(start);
-  return gap ? gap.getBoundingClientRect().top + expected(start, i) : null;
+  return gap ? gap.getBoundingClientRect().top + runs.span(start, i) : null;
 }
 
 // The first gap reaching between view offsets top and bottom, with its first

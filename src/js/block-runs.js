@@ -3,12 +3,17 @@
 // measured, at the current layout), and the gaps that stand in for each run of
 // blocks not shown, as tall as those blocks are expected to be.
 import { topBlockOf } from './aside.js';
-import { expected } from './block-heights.js';
+import { expected, heightOf } from './block-heights.js';
 
 export const BUILDING = 'building'; // on #doc: every top-level block undisplayed
 export const PARTIAL = 'partial'; // on #doc: only the blocks marked SHOWN are displayed
 const SHOWN = 'shown'; // on a top-level block of a partly shown #doc
 const GAP = 'gap'; // a stand-in for a run of blocks not shown yet
+
+// What the gaps of a document may add up to: three quarters of the engine's
+// limit, the rest left for the blocks shown and for heights measured taller
+// than expected.
+const FIT_PX = 0.75 * 2 ** 25;
 
 // Work a block of a long document may leave until it is first shown (its
 // formulas, its code blocks), done right before it is, so that what gets
@@ -38,6 +43,8 @@ export class BlockRuns {
     this.pumping = false; // the background showing is under way
     this.foldQueued = false;
     this.layoutKey = ''; // what the measured heights depend on
+    this.measuresAll = false; // whether the background lays out every block once
+    this.gapScale = 1; // how much of its expected height a gap stands for (fitScrollRange)
   }
 
   get length() {
@@ -47,6 +54,31 @@ export class BlockRuns {
   // The index of the top-level block holding node, or undefined.
   indexOf(node) {
     return node ? this.indexOfBlock.get(topBlockOf(node, this.root)) : undefined;
+  }
+
+  // The height the gaps give blocks [from, to) not shown.
+  span(from, to) {
+    return expected(from, to) * this.gapScale;
+  }
+
+  // The height the gaps give block i.
+  heightIn(i) {
+    return heightOf(i) * this.gapScale;
+  }
+
+  // The engine lays out no box taller than 2^25 px (33,554,432): past it the
+  // page stops growing, and a scroll, a key or End lands nowhere. A document
+  // expected taller than FIT_PX has every gap scaled down by one factor, so
+  // the page stays within the limit at any size; the reader's place is a
+  // block and an offset into it, which the scale leaves exact.
+  fitScrollRange() {
+    const total = expected(0, this.queue.length);
+    this.gapScale = total > FIT_PX ? FIT_PX / total : 1;
+  }
+
+  // Whether the background has shown every block that it is to show.
+  backgroundDone() {
+    return !this.measuresAll || this.frontier >= this.queue.length;
   }
 
   // Whether this is still the document on screen, and wanted.
@@ -84,7 +116,7 @@ export class BlockRuns {
       const gap = document.createElement('div');
       gap.className = GAP;
       gap.setAttribute('aria-hidden', 'true');
-      gap.style.height = `${Math.round(expected(i, end))}px`;
+      gap.style.height = `${Math.round(this.span(i, end))}px`;
       this.queue[i].before(gap);
       this.gaps.set(i, gap);
       i = end;

@@ -65,17 +65,31 @@ export function foldFar(runs) {
   runs.hideBlocks(far);
 }
 
-// Once the background is done, a fold follows whatever showed blocks (a
-// scroll, a jump, a copy), when the reader has paused.
+// A selection over many blocks (Ctrl+A, a long drag) is left to stand while
+// it does: folding blocks under it had the engine work the selection out again
+// over the whole document (7 s after Ctrl+A at 10 MB). Letting it go
+// schedules a fold.
+const WIDE_SELECTION = 64; // blocks between its ends
+
+function selectingWide(runs) {
+  const sel = window.getSelection();
+  if (!sel || !sel.rangeCount || sel.isCollapsed || !sel.getRangeAt(0).intersectsNode(runs.root)) return false;
+  const from = runs.indexOf(sel.anchorNode);
+  const to = runs.indexOf(sel.focusNode);
+  return from === undefined || to === undefined || Math.abs(to - from) > WIDE_SELECTION;
+}
+
+// Once the background is done (or when it has nothing to do), a fold follows
+// whatever showed blocks (a scroll, a jump, a copy), when the reader has paused.
 export function scheduleFold(runs) {
-  if (!runs || !runs.folds || runs.foldQueued || runs.frontier < runs.length) return;
+  if (!runs || !runs.folds || runs.foldQueued || !runs.backgroundDone()) return;
   runs.foldQueued = true;
   (async () => {
     await nextTask();
     await readerIdle();
     await scrollRested();
     runs.foldQueued = false;
-    if (runs.live() && runs.frontier >= runs.length) keepPlace(runs, () => foldFar(runs));
+    if (runs.live() && runs.backgroundDone() && !selectingWide(runs)) keepPlace(runs, () => foldFar(runs));
   })();
 }
 

@@ -50,7 +50,7 @@ const layoutWatch = typeof ResizeObserver === 'function' ? new ResizeObserver(()
   if (key === runs.layoutKey) return;
   runs.layoutKey = key;
   runs.unsee();
-  if (!runs.pumping && runs.frontier < runs.length) pump(runs);
+  if (!runs.pumping && !runs.backgroundDone()) pump(runs);
 }) : null;
 
 // Called right before #doc receives the document of render ctx: stops showing the old one.
@@ -74,6 +74,12 @@ export function isBuilding(root = doc()) {
 // first screen itself (a README of a few dozen KB took a tenth of a second),
 // so those wait for the background.
 const SHOWN_WHOLE_UP_TO = 40;
+
+// Documents up to this many top-level blocks have every block laid out once in
+// the background, which measures it, so that the scroll bar is exact. Past it
+// that pass kept the CPU busy for minutes (a 10 MB document, 55,000 blocks:
+// 199 s), and the blocks keep their expected heights until they are shown.
+const MEASURES_ALL_UP_TO = 8000;
 
 // Whether a document of this many top-level blocks is shown a part at a time.
 export function showsInParts(blockCount) {
@@ -100,6 +106,7 @@ export function finishBuild(ctx, place = null, root = doc()) {
   root.classList.add(PARTIAL);
   estimateAll(runs.queue, root);
   runs.folds = foldsWhenLong(runs);
+  runs.measuresAll = runs.length <= MEASURES_ALL_UP_TO;
   const at = place ? Math.max(0, Math.min(place.blockIndex, runs.length - 1)) : 0;
   showAround(runs, at);
   if (runs.hidden) {
@@ -107,11 +114,12 @@ export function finishBuild(ctx, place = null, root = doc()) {
     let end = start;
     while (runs.shown[end]) end++;
     calibrate(runs.queue, start, end);
+    runs.fitScrollRange();
     runs.placeGaps(0, runs.length);
   }
   if (place) restoreIn(runs, place);
   if (runs.folds) runs.layoutKey = layoutKeyOf(runs);
-  if (runs.hidden) pump(runs);
+  if (runs.hidden && runs.measuresAll) pump(runs);
 }
 
 // Shows el's top-level block and a screenful around it, so that el can be
@@ -151,18 +159,20 @@ export function topInView(el) {
   return topOfElement(runsOnScreen(), el);
 }
 
-// Whether every block of the last render has been shown: laid out and, in a
-// document that folds, measured and put away again where far from the view.
+// Whether the background showing of the last render is over: every block laid
+// out once and, in a document that folds, measured and put away again where
+// far from the view; a document too long for that pass has none.
 export function allRevealed() {
   const runs = runsOnScreen();
-  return !runs || (runs.frontier >= runs.length && !runs.pumping);
+  return !runs || (runs.backgroundDone() && !runs.pumping);
 }
 
 // How far the background showing has come, for the benchmarks.
 export function revealProgress() {
   const runs = runsOnScreen();
-  if (!runs) return { shown: 0, seen: 0, total: 0, perSlice: sliceSize(), gaps: 0 };
-  return { shown: runs.length - runs.hidden, seen: runs.frontier, total: runs.length, perSlice: sliceSize(), gaps: runs.gaps.size };
+  if (!runs) return { shown: 0, seen: 0, total: 0, perSlice: sliceSize(), gaps: 0, gapScale: 1 };
+  const { length, hidden, frontier, gaps, gapScale } = runs;
+  return { shown: length - hidden, seen: frontier, total: length, perSlice: sliceSize(), gaps: gaps.size, gapScale };
 }
 
 export function initReveal() {

@@ -9,15 +9,23 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { desktop, waitFor, ROOT, TITLE_SUFFIX } from './harness.mjs';
 import { bigDocument, MAX_DOCUMENT } from './big-doc.mjs';
+import { click } from './pointer.mjs';
 
 const TOO_LARGE = '文件超过 64MB，拒绝加载';
 
-test('a document of the largest allowed size shows its first screen; one byte more gets the size message', async (t) => {
+// The last block of the document drawn in the view.
+const endInView = () => {
+  const last = document.querySelector('#doc').lastElementChild;
+  const rect = last && last.getBoundingClientRect();
+  return Boolean(rect && rect.height > 0 && rect.bottom > 0 && rect.bottom <= document.documentElement.clientHeight + 1);
+};
+
+test('a document of the largest allowed size shows its first screen and its end; one byte more gets the size message', async (t) => {
   const d = await desktop(t, {
     files: { 'largest.md': bigDocument(MAX_DOCUMENT), 'over.md': bigDocument(MAX_DOCUMENT + 1) },
   });
   const drv = await d.driver([d.path('largest.md')]);
-  await d.waitForTitle('largest.md' + TITLE_SUFFIX, { timeout: 300000 });
+  const id = await d.waitForTitle('largest.md' + TITLE_SUFFIX, { timeout: 300000 });
   // Its opening heading and first section are on screen.
   const first = await waitFor(() => drv.eval(() => {
     const h1 = document.querySelector('#doc h1');
@@ -28,6 +36,16 @@ test('a document of the largest allowed size shows its first screen; one byte mo
   }), { timeout: 900000, interval: 1000, what: 'the first screen of the largest document' });
   assert.deepEqual(first, { h1: 'A long document', h2: 'Section 0' });
   assert.doesNotMatch(drv.proc.output, /the web process (crashed|ended)/);
+
+  // Its end is reached from the keyboard, after a click in the text as a
+  // reader would: the page's length stays within the engine's layout limit.
+  await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''),
+    { timeout: 900000, interval: 1000, what: 'the whole document rendered' });
+  await click(d, drv, id, '#doc > p');
+  await d.x('xdotool', ['key', '--clearmodifiers', 'ctrl+End']);
+  await waitFor(() => drv.eval(endInView), { timeout: 120000, interval: 250, what: 'Ctrl+End to draw the last block' });
+
+  // A find in the largest document answers: (the find's own check goes here).
 
   // The same window, asked for one byte more through the bridge, is refused.
   const refused = await drv.call((path) => window.__HOST__.invoke('read_md', { path }), d.path('over.md'));
