@@ -2,8 +2,8 @@
 // that nearly every module needs.
 
 export const state = {
-  src: '',          // decoded Markdown of the open document; non-empty means "a document is loaded"
-  name: '',         // file name shown in the header and the title
+  src: '',          // decoded Markdown of the open document ('' for an empty file too)
+  name: '',         // file name shown in the header and the title; set once a document is loaded
   path: '',         // absolute path, '' when the document came in as a file object
   baseDir: '',      // folder of `path`, '' without a path
   lastMs: 0,        // duration of the last finished render, for re-painting the meta line
