@@ -49,9 +49,11 @@ WebKitWebContext* make_context(const std::string& program) {
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
-    // One local page with no history to go back to: no memory cache for
-    // pages or resources beyond what the page holds itself.
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // One local page with no history to go back to; but a memory cache for
+    // resources is what lets many image elements with one address share one
+    // loaded image: under the document-viewer model forty links to one 30 MB
+    // image loaded forty copies (1.8 GB across the web and network processes).
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     const std::string extensions = gtk::web_extensions_directory();
     if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     gtk::trace("web context made");

@@ -1,6 +1,8 @@
 #include "host/gtk/bridge.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "host/gtk/assets.h"
 #include "host/gtk/byte_channel.h"
@@ -16,6 +18,9 @@ namespace tl::host::gtk {
 namespace {
 
 constexpr const char* kChannel = "host";
+// The page keeps a few texts it was sent (images of the current document) and
+// names them with each call; more names than this are not read.
+constexpr int kMaxKeptTexts = 64;
 
 // A string property of a message object, or empty when absent or not a string.
 std::string string_property(JSCValue* object, const char* name) {
@@ -30,6 +35,28 @@ std::string string_property(JSCValue* object, const char* name) {
     return out;
 }
 
+// The strings of an array property; empty when absent or not an array.
+std::vector<std::string> strings_property(JSCValue* object, const char* name) {
+    std::vector<std::string> out;
+    JSCValue* v = jsc_value_object_get_property(object, name);
+    if (v && jsc_value_is_array(v)) {
+        JSCValue* length = jsc_value_object_get_property(v, "length");
+        const int n = length ? jsc_value_to_int32(length) : 0;
+        if (length) g_object_unref(length);
+        for (int i = 0; i < n && i < kMaxKeptTexts; ++i) {
+            JSCValue* item = jsc_value_object_get_property_at_index(v, static_cast<guint>(i));
+            if (item && jsc_value_is_string(item)) {
+                gchar* text = jsc_value_to_string(item);
+                out.emplace_back(text ? text : "");
+                g_free(text);
+            }
+            if (item) g_object_unref(item);
+        }
+    }
+    if (v) g_object_unref(v);
+    return out;
+}
+
 bool true_property(JSCValue* object, const char* name) {
     JSCValue* v = jsc_value_object_get_property(object, name);
     const bool yes = v && jsc_value_is_boolean(v) && jsc_value_to_boolean(v);
@@ -37,8 +64,15 @@ bool true_property(JSCValue* object, const char* name) {
     return yes;
 }
 
-// Bytes go through shared memory when the page can take them that way (it
-// says so with `direct`), else through the scheme.
+// What the page said with its call about the answers it takes: through shared
+// memory (`direct`), and which texts it still holds (`kept`, by name).
+struct Call {
+    bool direct = false;
+    std::vector<std::string> kept;
+};
+
+// Bytes go through shared memory when the page can take them that way, else
+// through the scheme.
 void answer_bytes(GtkHostWindow& window, const commands::Answer& answer, bool direct, Reply& reply) {
     if (direct) {
         const std::string token = random_token();
@@ -56,12 +90,18 @@ constexpr std::size_t kTextByMemoryFrom = 64 * 1024;
 // which the page decodes in one pass, instead of being written as a JSON
 // literal, copied into a script value and parsed again: for a 3 MB render
 // that was about a tenth of a second.
-void answer_text(GtkHostWindow& window, const commands::Answer& answer, bool direct, Reply& reply) {
-    if (direct && answer.text->size() >= kTextByMemoryFrom) {
+// A text the page says it still holds under the backend's name for it (one
+// image named by many links) is answered by that name: forty links to a 30 MB
+// image sent 40 MB forty times through both processes.
+void answer_text(GtkHostWindow& window, const commands::Answer& answer, const Call& call, Reply& reply) {
+    const std::string& kept = answer.kept_name;
+    if (!kept.empty() && std::find(call.kept.begin(), call.kept.end(), kept) != call.kept.end())
+        return reply.same_text(kept);
+    if (call.direct && answer.text->size() >= kTextByMemoryFrom) {
         const std::string token = random_token();
-        if (send_bytes_to_page(window.view(), token, *answer.text)) return reply.direct_text(token);
+        if (send_bytes_to_page(window.view(), token, *answer.text)) return reply.direct_text(token, kept);
     }
-    reply.json(answer.to_json());
+    reply.json(answer.to_json(), kept);
 }
 
 // The arguments as JSON text; empty for none. False when they are not JSON.
@@ -80,13 +120,13 @@ bool args_json(JSCValue* message, std::string& out) {
     return ok;
 }
 
-void give_answer(GtkHostWindow& window, const commands::Answer& answer, bool direct, Reply& reply) {
+void give_answer(GtkHostWindow& window, const commands::Answer& answer, const Call& call, Reply& reply) {
     switch (answer.kind) {
         case commands::Answer::Kind::Ok:
             if (answer.bytes)
-                answer_bytes(window, answer, direct, reply);
+                answer_bytes(window, answer, call.direct, reply);
             else if (answer.text)
-                answer_text(window, answer, direct, reply);
+                answer_text(window, answer, call, reply);
             else
                 reply.json(answer.json);
             return;
@@ -99,12 +139,12 @@ void give_answer(GtkHostWindow& window, const commands::Answer& answer, bool dir
 
 // A command that may run anywhere goes to the worker; the answer comes back
 // to the window if it is still open by then.
-void answer_command(GtkHostWindow& window, const std::string& name, std::string args, bool direct,
+void answer_command(GtkHostWindow& window, const std::string& name, std::string args, Call call,
                     Reply reply) {
     GtkHost& host = window.host();
     commands::CallContext context{window.label()};
     if (!host.command_runs_anywhere(name)) {
-        give_answer(window, host.commands()(name, args, context), direct, reply);
+        give_answer(window, host.commands()(name, args, context), call, reply);
         return;
     }
     // The handler is copied: it only reads the command table, which is
@@ -112,10 +152,10 @@ void answer_command(GtkHostWindow& window, const std::string& name, std::string 
     auto shared = std::make_shared<Reply>(std::move(reply));
     host.worker().run(
         [run = host.commands(), name, args = std::move(args), context] { return run(name, args, context); },
-        [weak = window.weak_from_this(), direct, shared](commands::Answer answer) {
+        [weak = window.weak_from_this(), call = std::move(call), shared](commands::Answer answer) {
             auto open = weak.lock();
             if (!open || open->closed()) return shared->error("the window is closed");
-            give_answer(*open, answer, direct, *shared);
+            give_answer(*open, answer, call, *shared);
         });
 }
 
@@ -143,7 +183,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
             log_line("bridge", "open_external refused: no click or key led to it");
             reply.error("链接只在点击后打开");
         } else if (kind == "command")
-            answer_command(window, name, std::move(args), true_property(message, "direct"), std::move(reply));
+            answer_command(window, name, std::move(args),
+                           Call{true_property(message, "direct"), strings_property(message, "kept")},
+                           std::move(reply));
         else if (kind == "op")
             run_host_op(window, name, args, std::move(reply));
         else

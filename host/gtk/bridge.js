@@ -18,10 +18,28 @@
   delete window.__tlTakeBytes;
   const asText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
 
+  // Text answers the host named (an image that many links name): kept a few
+  // seconds after their last use and named with every call, so the host
+  // answers one it would send again by its name, and the page gets the very
+  // string it has already.
+  const KEEP_MS = 10000;
+  const kept = new Map(); // name → { text, until }
+  function keptNow() {
+    const now = Date.now();
+    for (const [name, entry] of kept) if (entry.until < now) kept.delete(name);
+    return new Map(kept);
+  }
+  function keep(reply, text) {
+    if (typeof reply.kept === 'string') kept.set(reply.kept, { text, until: Date.now() + KEEP_MS });
+    return text;
+  }
+
   async function call(kind, name, args) {
+    // What this call names stays at hand until its answer, even if it expires meanwhile.
+    const held = keptNow();
     let reply;
     try {
-      reply = await channel.postMessage({ kind, name, args: args === undefined ? null : args, key: KEY, direct: !!takeBytes });
+      reply = await channel.postMessage({ kind, name, args: args === undefined ? null : args, key: KEY, direct: !!takeBytes, kept: [...held.keys()] });
     } catch (e) {
       throw asText(e);
     }
@@ -31,17 +49,24 @@
       if (!(bytes instanceof Uint8Array)) throw 'byte answer unavailable';
       return bytes;
     }
+    if (typeof reply.sameText === 'string') {
+      const entry = held.get(reply.sameText);
+      if (!entry) throw 'text answer unavailable';
+      entry.until = Date.now() + KEEP_MS;
+      kept.set(reply.sameText, entry);
+      return entry.text;
+    }
     if (typeof reply.directText === 'string') {
       const bytes = takeBytes(reply.directText);
       if (!(bytes instanceof Uint8Array)) throw 'text answer unavailable';
-      return new TextDecoder().decode(bytes);
+      return keep(reply, new TextDecoder().decode(bytes));
     }
     if (typeof reply.bytes === 'string') {
       const response = await fetch(reply.bytes);
       if (!response.ok) throw `byte answer unavailable (${response.status})`;
       return new Uint8Array(await response.arrayBuffer());
     }
-    return JSON.parse(reply.json);
+    return keep(reply, JSON.parse(reply.json));
   }
 
   const listeners = new Map();

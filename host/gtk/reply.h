@@ -18,14 +18,17 @@ public:
     // An answer never given is given as an error, so a page call never hangs.
     ~Reply();
 
-    void json(const std::string& json_text);     // {ok: true, json}
-    void bytes(const std::string& url);          // {ok: true, bytes}
-    void direct(const std::string& token);       // {ok: true, direct}
-    void direct_text(const std::string& token);  // {ok: true, directText}
-    void error(const std::string& message);      // {ok: false, error}
+    // `kept`, when not empty, names the text answer for a later same_text.
+    void json(const std::string& json_text, const std::string& kept = {});  // {ok: true, json[, kept]}
+    void bytes(const std::string& url);                                     // {ok: true, bytes}
+    void direct(const std::string& token);                                  // {ok: true, direct}
+    void direct_text(const std::string& token,
+                     const std::string& kept = {});  // {ok: true, directText[, kept]}
+    void same_text(const std::string& kept);         // {ok: true, sameText}
+    void error(const std::string& message);          // {ok: false, error}
 
 private:
-    void send(bool ok, const char* key, const std::string& text);
+    void send(bool ok, const char* key, const std::string& text, const std::string& kept = {});
     WebKitScriptMessageReply* reply_;
     JSCContext* context_;
 };

@@ -22,7 +22,7 @@ constexpr auto kStaleAfter = std::chrono::minutes(2);
 // library puts a <style> into each drawing. src/index.html carries the same
 // text in a <meta> for the page run outside the program.
 constexpr const char* kContentPolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
     "font-src 'self'; connect-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; "
     "frame-src 'none'";
 

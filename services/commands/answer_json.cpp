@@ -79,6 +79,13 @@ Answer Answer::ok_text(std::string text) {
     return answer;
 }
 
+Answer Answer::ok_text(std::shared_ptr<const std::string> text) {
+    Answer answer;
+    answer.kind = Kind::Ok;
+    answer.text = text ? std::move(text) : std::make_shared<const std::string>();
+    return answer;
+}
+
 Answer Answer::ok_path(std::string_view path) {
     return ok_json(path_to_json(path));
 }

@@ -61,12 +61,17 @@ struct Answer {
     std::shared_ptr<const Bytes> bytes;
     std::shared_ptr<const std::string> text;
     std::string message;
+    // The name under which the backend keeps this text for a while (an image
+    // read for several paths): a host that sent the text under this name may
+    // answer "the same as" instead of sending it again.
+    std::string kept_name;
 
     static Answer ok_json(std::string json_text);
     // A string result, written as a JSON string literal.
     static Answer ok_string(const std::string& text);
     // A long string result, kept as it is (see "Ok with text").
     static Answer ok_text(std::string text);
+    static Answer ok_text(std::shared_ptr<const std::string> text);
     // A path result, written as a JSON string in the path form (path_text.h).
     static Answer ok_path(std::string_view path);
     static Answer ok_bytes(std::shared_ptr<const Bytes> b);

@@ -116,6 +116,27 @@ Answer file_stamp(const std::string& path) {
     return Answer::ok_json(std::to_string(ms));
 }
 
+namespace {
+
+std::string base64_of(const std::vector<std::uint8_t>& bytes) {
+    std::string text((bytes.size() / 3 + 1) * 4 + 4, '\0');
+    gint state = 0;
+    gint save = 0;
+    gsize length = g_base64_encode_step(bytes.data(), bytes.size(), FALSE, text.data(), &state, &save);
+    length += g_base64_encode_close(FALSE, text.data() + length, &state, &save);
+    text.resize(length);
+    return text;
+}
+
+// A kept answer is shared, not copied, and goes out under its name.
+Answer kept_answer(const KeptAsset& kept) {
+    Answer answer = Answer::ok_text(kept.base64);
+    answer.kept_name = kept.name;
+    return answer;
+}
+
+}  // namespace
+
 Answer read_asset(const std::string& path) {
     if (has_nul(path)) {
         return Answer::error(kNulInPath);
@@ -132,8 +153,8 @@ Answer read_asset(const std::string& path) {
     if (static_cast<std::uint64_t>(info.st_size) > kImageLimit) {
         return Answer::error(kImageTooLarge);
     }
-    if (std::optional<std::string> kept = remembered_asset(info)) {
-        return Answer::ok_json(std::move(*kept));
+    if (std::optional<KeptAsset> kept = remembered_asset(info)) {
+        return kept_answer(*kept);
     }
     ReadOutcome read = read_whole(path, static_cast<std::size_t>(info.st_size), kImageLimit);
     if (read.kind != ReadOutcome::Kind::Ok) {
@@ -142,20 +163,11 @@ Answer read_asset(const std::string& path) {
     if (!read.bytes.empty() && !looks_like_image(read.bytes)) {
         return Answer::error(kNotAnImage + path);
     }
-    // Encoded straight into the answer's JSON string: the base64 alphabet
-    // needs no escaping, and an image at the limit is 45 MB of text.
-    const std::vector<std::uint8_t>& bytes = read.bytes;
-    std::string json((bytes.size() / 3 + 1) * 4 + 4 + 2, '\0');
-    gint state = 0;
-    gint save = 0;
-    char* const text = json.data() + 1;
-    gsize length = g_base64_encode_step(bytes.data(), bytes.size(), FALSE, text, &state, &save);
-    length += g_base64_encode_close(FALSE, text + length, &state, &save);
-    json[0] = '"';
-    text[length] = '"';
-    json.resize(length + 2);
-    remember_asset(info, json);
-    return Answer::ok_json(std::move(json));
+    auto base64 = std::make_shared<const std::string>(base64_of(read.bytes));
+    if (std::optional<KeptAsset> kept = remember_asset(info, base64, timestamp_settle_ms(path))) {
+        return kept_answer(*kept);
+    }
+    return Answer::ok_text(std::move(base64));
 }
 
 }  // namespace tl::files

@@ -21,6 +21,13 @@ constexpr long kKernelFileSystems[] = {
 
 constexpr std::string_view kKernelFolders[] = {"/proc/", "/sys/", "/dev/"};
 
+// Local file systems that keep last-write times to the kernel's clock tick;
+// others (FAT's two seconds, network file systems) may keep coarser ones.
+constexpr long kFineTimestampFileSystems[] = {
+    EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC,       BTRFS_SUPER_MAGIC,    TMPFS_MAGIC,
+    F2FS_SUPER_MAGIC, OVERLAYFS_SUPER_MAGIC, 0x2FC12FC1 /* zfs */,
+};
+
 bool starts_with(const std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view prefix) {
     return bytes.size() >= at + prefix.size() &&
            std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
@@ -53,6 +60,16 @@ bool is_system_file(const std::string& path) {
         if (resolved.starts_with(folder)) return true;
     }
     return false;
+}
+
+long timestamp_settle_ms(const std::string& path) {
+    struct statfs fs {};
+    if (::statfs(path.c_str(), &fs) == 0) {
+        for (const long magic : kFineTimestampFileSystems) {
+            if (static_cast<long>(fs.f_type) == magic) return 100;
+        }
+    }
+    return 2000;
 }
 
 bool looks_like_image(const std::vector<std::uint8_t>& bytes) {

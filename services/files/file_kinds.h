@@ -14,6 +14,10 @@ namespace tl::files {
 // like. Symbolic links are followed.
 bool is_system_file(const std::string& path);
 
+// How long after a write a file's last-write time may still not have moved
+// for a later write: a clock tick on local disks, seconds elsewhere.
+long timestamp_settle_ms(const std::string& path);
+
 // True when bytes begin as one of the image types the page shows: PNG, JPEG,
 // GIF, WebP, BMP, ICO, AVIF, or SVG text.
 bool looks_like_image(const std::vector<std::uint8_t>& bytes);

@@ -5,6 +5,7 @@ import { t, onLangChange } from './i18n.js';
 import { hasHost, readAsset } from './host.js';
 import { inFolder } from './paths.js';
 import { describeError } from './errors.js';
+import { imageAddresses } from './image-addresses.js';
 
 const LEFT_TO_WEBVIEW = /^(?:https?|data|blob|file):/i;
 
@@ -17,20 +18,6 @@ const MEDIA_TYPES = {
 export function mimeOf(path) {
   const m = /\.([a-z0-9]+)$/.exec(String(path).toLowerCase());
   return (m && Object.prototype.hasOwnProperty.call(MEDIA_TYPES, m[1]) && MEDIA_TYPES[m[1]]) || 'application/octet-stream';
-}
-
-// One data address per distinct image of a render: a document that names one
-// large file through many links gets the same answer many times, and forty
-// copies of a 40 MB address (and forty decodings) took the web process past
-// 3 GB. Equal answers are compared in full, but only with those of the same
-// length and ends.
-function sharedAddress(addresses, type, base64) {
-  const key = `${type} ${base64.length} ${base64.slice(0, 64)} ${base64.slice(-64)}`;
-  const known = addresses.get(key);
-  if (known && known.base64 === base64) return known.address;
-  const address = `data:${type};base64,${base64}`;
-  if (!known) addresses.set(key, { base64, address });
-  return address;
 }
 
 const READS_AT_ONCE = 6;
@@ -56,7 +43,7 @@ async function inlineOne(img, addresses) {
   }
   // Bytes the engine cannot draw as their type: a damaged file, or not an image.
   img.addEventListener('error', () => showFailed(img, () => t('errImageType', { x: path })), { once: true });
-  img.src = sharedAddress(addresses, type, base64);
+  img.src = addresses.addressOf(type, base64);
 }
 
 // An image that cannot be shown leaves a visible note in its place: its alt
@@ -97,12 +84,12 @@ onLangChange(() => {
 // fails the step.
 export function inlineImages(root = $('#doc')) {
   if (!hasHost || !state.baseDir) return Promise.resolve();
-  const addresses = new Map();
+  const addresses = imageAddresses();
   const waiting = Array.from(root.querySelectorAll('img'));
   // A few reads at a time: every answer in flight is a whole image as text in
   // both processes, and forty at once of a 30 MB image passed 3 GB.
   const reader = async () => {
     while (waiting.length) await inlineOne(waiting.shift(), addresses);
   };
-  return Promise.all(Array.from({ length: Math.min(READS_AT_ONCE, waiting.length) }, reader)).then(() => undefined);
+  return Promise.all(Array.from({ length: Math.min(READS_AT_ONCE, waiting.length) }, reader)).then(() => addresses.done());
 }

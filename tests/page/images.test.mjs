@@ -89,6 +89,30 @@ test('images are read all at once, and the render waits for the last one', async
   assert.deepEqual(got, { waitingBefore: true, waitingMiddle: true, srcs: ['data:image/png;', 'data:image/png;', 'c.png'] });
 });
 
+test('a large image named by many links gets one object URL, released once no render shows it', async () => {
+  // A pixel with 60 KB after its end: drawn as the pixel, 80 KB of base64, past what goes inline.
+  const big = { bytes: [...PIXEL.bytes, ...new Array(60000).fill(0)] };
+  const md = '![a](a.png)\n\n![b](b.png)\n\n![c](sub/c.png)\n\n![small](s.png)\n';
+  const { page, errors } = await openHostDoc(shared.browser, shared.server, md, {
+    files: { '/docs/a.png': big, '/docs/b.png': big, '/docs/sub/c.png': big, '/docs/s.png': PIXEL },
+  });
+  await waitInPage(page, () => document.querySelectorAll('#doc img[src^="blob:"]').length === 3);
+  const srcs = (await images(page)).map((i) => i.src);
+  assert.equal(new Set(srcs.slice(0, 3)).size, 1, 'one address for the three');
+  assert.equal(srcs[3], `data:image/png;base64,${PIXEL_B64}`, 'a small image stays inline');
+  await waitInPage(page, () => [...document.querySelectorAll('#doc img')].every((img) => img.complete && img.naturalWidth === 1));
+  const loads = await page.evaluate(async (url) => {
+    const load = () => new Promise((ok) => { const img = new Image(); img.onload = () => ok(true); img.onerror = () => ok(false); img.src = url; });
+    const before = await load();
+    const [{ state }, { render }] = await Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')]);
+    state.src = '![small](s.png)\n';
+    await render();
+    return { before, after: await load() };
+  }, srcs[0]);
+  assert.deepEqual(loads, { before: true, after: false }, 'the address is released once no image shows it');
+  assert.deepEqual(errors, []);
+});
+
 test('without a folder or without the host, images keep their sources', async () => {
   const md = '![a](images/a.png)\n';
   for (const host of [undefined, {}]) {

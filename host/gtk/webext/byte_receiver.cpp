@@ -21,8 +21,9 @@ constexpr char kMessage[] = "tl-bytes";
 constexpr char kTakeName[] = "__tlTakeBytes";
 constexpr char kOwnOrigin[] = "tallowen://app/";
 // Answers the page never took (it navigated away, or the call was dropped)
-// are released once this many newer ones have arrived.
-constexpr std::size_t kMaxPending = 4;
+// are released once this many newer ones have arrived. The page reads six
+// images at a time, besides a document and its render.
+constexpr std::size_t kMaxPending = 12;
 
 struct Pending {
     std::string token;

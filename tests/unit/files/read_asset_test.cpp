@@ -1,6 +1,7 @@
 // read_asset: base64 of an image's bytes, the image limit at its edge, and
 // nothing but stored images: no devices, pipes, folders, kernel files or text.
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -117,16 +118,27 @@ TEST_F(ReadAssetTest, OneFileUnderManyNamesIsReadOnceAndAChangedFileAgain) {
     ASSERT_EQ(::utimensat(AT_FDCWD, image.c_str(), settled, 0), 0);
     for (int i = 0; i < 3; ++i)
         std::filesystem::create_symlink(image, dir / ("link" + std::to_string(i) + ".gif"));
-    EXPECT_EQ(base64_of(read_asset(dir / "link0.gif")), kGifBase64 + "Zmlyc3Q=");
+    const commands::Answer first = read_asset(dir / "link0.gif");
+    EXPECT_EQ(base64_of(first), kGifBase64 + "Zmlyc3Q=");
+    EXPECT_FALSE(first.kept_name.empty()) << "a kept answer has a name the host can send instead";
 
-    // The same size and last-write time: the kept answer is what the next name gets.
+    // The same size and last-write time: the kept answer is what the next name gets, shared.
     dir.write("big.gif", kGif + "other");
     ASSERT_EQ(::utimensat(AT_FDCWD, image.c_str(), settled, 0), 0);
-    EXPECT_EQ(base64_of(read_asset(dir / "link1.gif")), kGifBase64 + "Zmlyc3Q=");
+    const commands::Answer second = read_asset(dir / "link1.gif");
+    EXPECT_EQ(base64_of(second), kGifBase64 + "Zmlyc3Q=");
+    EXPECT_EQ(second.kept_name, first.kept_name);
+    EXPECT_EQ(second.text, first.text);
 
-    // A write that moves the last-write time is read anew.
+    // A write that moves the last-write time is read anew; written a moment
+    // ago (here: stamped a minute ahead, so no slow run makes it old), it is
+    // neither kept nor named.
     dir.write("big.gif", kGif + "third!");
-    EXPECT_EQ(base64_of(read_asset(dir / "link2.gif")), kGifBase64 + "dGhpcmQh");
+    const struct timespec just_now[2] = {{std::time(nullptr) + 60, 0}, {std::time(nullptr) + 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, image.c_str(), just_now, 0), 0);
+    const commands::Answer third = read_asset(dir / "link2.gif");
+    EXPECT_EQ(base64_of(third), kGifBase64 + "dGhpcmQh");
+    EXPECT_TRUE(third.kept_name.empty());
 }
 
 TEST_F(ReadAssetTest, MissingFileGivesThePathAndTheSystemText) {
