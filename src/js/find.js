@@ -1,9 +1,11 @@
 // Find in the rendered document: every hit wrapped in a mark, stepped through
 // with wrap-around. It searches what the reader sees, not the Markdown source.
-import { state, $, $$ } from './state.js';
-import { revealThrough, prepareAll } from './reveal.js';
+import { state, $ } from './state.js';
+import { revealThrough } from './reveal.js';
 import { resumeHighlighting } from './code.js';
 import { focusInDocument, blockInView } from './doc-focus.js';
+import { findHits, searchableNodes } from './find-search.js';
+import { afterNextPaint } from './tasks.js';
 
 export const FIND_LIMIT = 3000;
 const TYPING_DELAY_MS = 130;
@@ -12,71 +14,9 @@ const PREFILL_MAX = 60;
 export const findState = { marks: [], idx: -1, caseSensitive: false };
 let findTimer = 0;
 
-// Typeset maths and diagrams hold text the reader never sees as written.
-function isSkipped(el) {
-  const name = el.localName;
-  if (name === 'script' || name === 'style') return true;
-  const cls = el.classList;
-  return cls.contains('katex') || cls.contains('mermaid');
-}
-
-// Visits the searchable text nodes of #doc in document order until visit returns false.
-function eachSearchable(visit) {
-  const root = $('#doc');
-  let node = root && root.firstChild;
-  while (node) {
-    if (node.nodeType === Node.TEXT_NODE) {
-      if (node.data && visit(node) === false) return;
-    } else if (node.nodeType === Node.ELEMENT_NODE && node.firstChild && !isSkipped(node)) {
-      node = node.firstChild;
-      continue;
-    }
-    while (node !== root && !node.nextSibling) node = node.parentNode;
-    if (node === root) return;
-    node = node.nextSibling;
-  }
-}
-
 export function collectSearchableNodes() {
-  const nodes = [];
-  eachSearchable((node) => { nodes.push(node); });
-  return nodes;
-}
-
-// Lower-cased text plus, only when lower-casing changed its length (İ and
-// friends), the offset in the original text of each lower-cased code unit.
-function lowerWithOffsets(text) {
-  const low = text.toLowerCase();
-  if (low.length === text.length) return { hay: low, offsets: null };
-  let hay = '';
-  const offsets = [];
-  for (let i = 0; i < text.length;) {
-    const cp = text.codePointAt(i);
-    const ch = String.fromCodePoint(cp);
-    const lowered = ch.toLowerCase();
-    for (let k = 0; k < lowered.length; k++) offsets.push(i);
-    hay += lowered;
-    i += ch.length;
-  }
-  offsets.push(text.length);
-  return { hay, offsets };
-}
-
-// Where the hits of needle lie in the text, left to right, not overlapping, as
-// flat [from, to, from, to, …] offsets; at most `room` hits.
-function hitsIn(text, needle, caseSensitive, room) {
-  const { hay, offsets } = caseSensitive ? { hay: text, offsets: null } : lowerWithOffsets(text);
-  let at = hay.indexOf(needle);
-  if (at === -1) return null;
-  const ranges = [];
-  while (at !== -1 && ranges.length < 2 * room) {
-    const end = at + needle.length;
-    const from = offsets ? offsets[at] : at;
-    const to = offsets ? offsets[end] : end;
-    if (to > from) ranges.push(from, to);
-    at = hay.indexOf(needle, end);
-  }
-  return ranges;
+  const root = $('#doc');
+  return root ? searchableNodes(root) : [];
 }
 
 function markRanges(node, ranges, marks) {
@@ -105,33 +45,24 @@ export function updateFindCount() {
   count.textContent = marks.length ? `${idx + 1}/${marks.length}${marks.length >= FIND_LIMIT ? '+' : ''}` : '0/0';
 }
 
+// The view jumps to a hit rather than gliding: a glide across a long document
+// took a second, while the counter already named the hit and an Enter
+// meanwhile moved on to the next one before the reader had seen the first.
 export function scrollToHit(i) {
   const mark = findState.marks[i];
   if (!mark) return;
   revealThrough(mark);
-  mark.scrollIntoView({ block: 'center', inline: 'nearest' });
+  mark.scrollIntoView({ block: 'center', inline: 'nearest', behavior: 'instant' });
 }
 
 export function runFind(query) {
   clearFind();
   if (!query) { updateFindCount(); return; }
-  // A hit must not split a formula's source that is still to be typeset, nor
-  // sit in code that is still to be rebuilt.
-  prepareAll();
   const cs = findState.caseSensitive;
   const needle = cs ? query : query.toLowerCase();
   // Find first, then split: walking and changing the tree at once would
   // disturb the walk, and nodes without a hit are never touched.
-  const found = [];
-  let total = 0;
-  eachSearchable((node) => {
-    const ranges = hitsIn(node.data, needle, cs, FIND_LIMIT - total);
-    if (ranges && ranges.length) {
-      found.push(node, ranges);
-      total += ranges.length / 2;
-    }
-    return total < FIND_LIMIT;
-  });
+  const found = findHits($('#doc'), needle, cs, FIND_LIMIT);
   const marks = [];
   for (let i = 0; i < found.length; i += 2) markRanges(found[i], found[i + 1], marks);
   findState.marks = marks;
@@ -139,19 +70,63 @@ export function runFind(query) {
     findState.idx = 0;
     marks[0].classList.add('active');
     scrollToHit(0);
+    landOnHit();
   }
   updateFindCount();
+}
+
+// Steps asked for by the keys or the buttons before the current hit has been
+// drawn wait for it, and then go one hit per frame: each hit the counter names
+// is on screen at least once, in order.
+let landing = false;
+let landings = 0;
+let stepsWaiting = [];
+
+function landOnHit() {
+  const id = ++landings;
+  landing = true;
+  afterNextPaint().then(() => {
+    if (id !== landings) return;
+    landing = false;
+    const delta = stepsWaiting.shift();
+    if (delta === undefined) return;
+    gotoHit(delta);
+    landOnHit();
+  });
+}
+
+// A step from the find bar. While the typing pause still holds a search back,
+// the search runs now and lands on its first hit.
+function stepAsked(delta) {
+  if (findTimer) {
+    clearTimeout(findTimer);
+    findTimer = 0;
+    runFind($('#find-input').value);
+    return;
+  }
+  if (landing) { stepsWaiting.push(delta); return; }
+  if (!findState.marks.length) return;
+  gotoHit(delta);
+  landOnHit();
 }
 
 export function clearFind() {
   // A search still waiting for the typing pause must not mark a document
   // whose find bar has been closed or replaced meanwhile.
   clearTimeout(findTimer);
+  findTimer = 0;
+  landing = false;
+  landings++;
+  stepsWaiting = [];
+  // The marks are known: looking for them in a document of a million
+  // elements would cost a walk of it all.
+  const marks = findState.marks;
   findState.marks = [];
   findState.idx = -1;
   const parents = new Set();
-  for (const mark of $$('#doc mark.find-hit')) {
+  for (const mark of marks) {
     const parent = mark.parentNode;
+    if (!parent) continue;
     parent.replaceChild(document.createTextNode(mark.textContent), mark);
     parents.add(parent);
   }
@@ -228,7 +203,7 @@ export function closeFind() {
 function onInput(e) {
   clearTimeout(findTimer);
   const input = e.currentTarget;
-  findTimer = setTimeout(() => runFind(input.value), TYPING_DELAY_MS);
+  findTimer = setTimeout(() => { findTimer = 0; runFind(input.value); }, TYPING_DELAY_MS);
 }
 
 function onKey(e) {
@@ -237,7 +212,7 @@ function onKey(e) {
   // Escape closes the bar wherever the focus is (keys.js).
   if (e.key === 'Enter') {
     e.preventDefault();
-    gotoHit(e.shiftKey ? -1 : +1);
+    stepAsked(e.shiftKey ? -1 : +1);
   }
 }
 
@@ -257,8 +232,8 @@ export function initFind() {
   input.addEventListener('input', onInput);
   input.addEventListener('keydown', onKey);
   const refocus = (fn) => () => { fn(); input.focus(); };
-  $('#find-next').addEventListener('click', refocus(() => gotoHit(+1)));
-  $('#find-prev').addEventListener('click', refocus(() => gotoHit(-1)));
+  $('#find-next').addEventListener('click', refocus(() => stepAsked(+1)));
+  $('#find-prev').addEventListener('click', refocus(() => stepAsked(-1)));
   $('#find-close').addEventListener('click', closeFind);
   $('#find-case').addEventListener('click', toggleCase);
 }

@@ -153,6 +153,17 @@ export function prepareAll() {
   runsOnScreen()?.prepareAll();
 }
 
+// Prepares the one top-level block el when it is not shown, for a reader of
+// its text (find); answers what stands in its place then, or null when it is
+// shown, and so prepared already (or not a block of the document on screen).
+export function prepareBlock(el) {
+  const runs = runsOnScreen();
+  const i = runs?.indexOfBlock.get(el);
+  if (i === undefined || runs.shown[i]) return null;
+  runs.prepare(i);
+  return runs.queue[i];
+}
+
 // The top of el in the view; for an element in a block not shown yet, where
 // that block is expected to be. Null when el is not laid out for another reason.
 export function topInView(el) {

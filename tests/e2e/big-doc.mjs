@@ -28,8 +28,9 @@ function section(i, { diagram, maths }) {
 }
 
 // A document of exactly `bytes` bytes (ASCII): a block of distinct sections
-// repeated to the size, then lines of filler text to the byte.
-export function bigDocument(bytes, { diagram = false, maths = false } = {}) {
+// repeated to the size, then lines of filler text to the byte; `ending`, a
+// paragraph written over the last bytes (a word to find at the very end).
+export function bigDocument(bytes, { diagram = false, maths = false, ending = '' } = {}) {
   let block = '';
   for (let i = 0; i < 400; i++) block += section(i, { diagram, maths });
   const head = '# A long document\n\n';
@@ -42,6 +43,7 @@ export function bigDocument(bytes, { diagram = false, maths = false } = {}) {
   for (let k = 1; k < whole; k++, at += blockBytes.length) blockBytes.copy(out, at);
   // The rest stays filler lines, one paragraph ending in a newline.
   out[bytes - 1] = 0x0a;
+  if (ending) out.write(`\n\n${ending}\n`, bytes - ending.length - 3, 'latin1');
   return out.subarray(0, bytes);
 }
 

@@ -12,6 +12,7 @@ import { bigDocument, MAX_DOCUMENT } from './big-doc.mjs';
 import { click } from './pointer.mjs';
 
 const TOO_LARGE = '文件超过 64MB，拒绝加载';
+const NEEDLE = 'zebrafinchquill';
 
 // The last block of the document drawn in the view.
 const endInView = () => {
@@ -20,9 +21,9 @@ const endInView = () => {
   return Boolean(rect && rect.height > 0 && rect.bottom > 0 && rect.bottom <= document.documentElement.clientHeight + 1);
 };
 
-test('a document of the largest allowed size shows its first screen and its end; one byte more gets the size message', async (t) => {
+test('a document of the largest allowed size shows its first screen and its end, and a find reaches its last words; one byte more gets the size message', async (t) => {
   const d = await desktop(t, {
-    files: { 'largest.md': bigDocument(MAX_DOCUMENT), 'over.md': bigDocument(MAX_DOCUMENT + 1) },
+    files: { 'largest.md': bigDocument(MAX_DOCUMENT, { ending: NEEDLE }), 'over.md': bigDocument(MAX_DOCUMENT + 1) },
   });
   const drv = await d.driver([d.path('largest.md')]);
   const id = await d.waitForTitle('largest.md' + TITLE_SUFFIX, { timeout: 300000 });
@@ -45,7 +46,19 @@ test('a document of the largest allowed size shows its first screen and its end;
   await d.x('xdotool', ['key', '--clearmodifiers', 'ctrl+End']);
   await waitFor(() => drv.eval(endInView), { timeout: 120000, interval: 250, what: 'Ctrl+End to draw the last block' });
 
-  // A find in the largest document answers: (the find's own check goes here).
+  // A find answers with the one hit, in the last paragraph, in view.
+  await d.x('xdotool', ['key', '--clearmodifiers', 'ctrl+f']);
+  await waitFor(() => drv.eval(() => document.activeElement?.id === 'find-input'), { what: 'the find field' });
+  await d.x('xdotool', ['type', '--delay', '20', NEEDLE]);
+  const found = await waitFor(() => drv.eval(() => {
+    const hit = document.querySelector('#doc mark.find-hit.active');
+    const r = hit?.getBoundingClientRect();
+    return r && r.height > 0 && r.top >= 0 && r.bottom <= innerHeight && {
+      count: document.querySelector('#find-count').textContent,
+      last: hit.closest('#doc > *') === document.querySelector('#doc').lastElementChild,
+    };
+  }), { timeout: 300000, interval: 500, what: 'the hit at the end in view' });
+  assert.deepEqual(found, { count: '1/1', last: true });
 
   // The same window, asked for one byte more through the bridge, is refused.
   const refused = await drv.call((path) => window.__HOST__.invoke('read_md', { path }), d.path('over.md'));

@@ -83,7 +83,9 @@ test('long code is built as its part is shown and highlighted after the render; 
 
 test('a find during the highlighting keeps its hits in code not coloured yet; that code is coloured once the find closes', async () => {
   const { page } = await open('x');
-  await renderNow(page, longCode('a'), ({ find }) => find.runFind('a_59_3 '));
+  // Every block built, the last ones still plain: a find builds only the
+  // blocks it has hits in, and one built now would be coloured at once.
+  await renderNow(page, longCode('a'), ({ find, reveal }) => { reveal.revealAll(); find.runFind('a_59_3 '); });
   assert.equal(await page.textContent('#find-count'), '1/1');
   await settled(page);
   const held = await page.evaluate(() => {
