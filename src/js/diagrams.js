@@ -65,32 +65,42 @@ export function diagramsPastFirstBlocks(root) {
   return [...root.querySelectorAll('.mermaid')].filter((node) => !early.has(node));
 }
 
-// The source each drawn diagram was drawn from, for drawnBySource.
-const sourceOf = new WeakMap();
+// What each drawn diagram was drawn from: its source, and the theme it was
+// drawn in (`look`, counting the theme changes of the page's life). `drawn`
+// holds the diagrams of the newest render, and of one being built, to be
+// drawn again in a new theme.
+const drawnWith = new WeakMap();
+const drawn = new Set();
+let look = 0;
+
+function stamp(node, source, at) {
+  drawnWith.set(node, { source, look: at });
+  drawn.add(node);
+}
 
 // The diagrams drawn in root, by their source, for a render of the same
 // document in the same theme to take instead of drawing them again.
 export function drawnBySource(root) {
-  const drawn = new Map();
+  const bySource = new Map();
   for (const node of root.querySelectorAll('.mermaid')) {
-    const source = sourceOf.get(node);
+    const source = drawnWith.get(node)?.source;
     if (source === undefined) continue;
-    if (!drawn.has(source)) drawn.set(source, []);
-    drawn.get(source).push(node);
+    if (!bySource.has(source)) bySource.set(source, []);
+    bySource.get(source).push(node);
   }
-  return drawn;
+  return bySource;
 }
 
-// Copies a drawing of node's source from `drawn` into node, each drawing once;
-// false when there is none. A copy: the drawing stays on screen until the
-// new document replaces it.
-function takeDrawn(node, drawn) {
+// Copies a drawing of node's source from `bySource` into node, each drawing
+// once; false when there is none. A copy: the drawing stays on screen until
+// the new document replaces it.
+function takeDrawn(node, bySource) {
   const source = node.textContent;
-  const old = drawn.get(source)?.shift();
+  const old = bySource.get(source)?.shift();
   if (!old) return false;
   for (const { name, value } of old.attributes) node.setAttribute(name, value);
   node.replaceChildren(...old.cloneNode(true).childNodes);
-  sourceOf.set(node, source);
+  stamp(node, source, drawnWith.get(old).look);
   return true;
 }
 
@@ -100,12 +110,12 @@ function takeDrawn(node, drawn) {
 // waits for its turn, or between two diagrams, draws nothing more (`render`,
 // its context: render-context.js).
 // The diagram library loads with the first diagram. Nodes in `later` are left;
-// those `drawn` (from drawnBySource) already holds are taken from it.
-export function renderMermaid(root = $('#doc'), render = null, later = [], drawn = null) {
+// those `taken` (from drawnBySource) already holds are taken from it.
+export function renderMermaid(root = $('#doc'), render = null, later = [], taken = null) {
   const live = () => !render || render.current();
   const left = new Set(later);
   const nodes = [...root.querySelectorAll('.mermaid')]
-    .filter((node) => !left.has(node) && !(drawn && takeDrawn(node, drawn)));
+    .filter((node) => !left.has(node) && !(taken && takeDrawn(node, taken)));
   if (!nodes.length) return Promise.resolve();
   const run = drawing.then(() => need('mermaid')).then((there) => there && warming).then(async () => {
     if (!live() || !window.mermaid) return;
@@ -113,9 +123,10 @@ export function renderMermaid(root = $('#doc'), render = null, later = [], drawn
     for (const node of nodes) {
       if (!live() || !aside.show(node)) return;
       const source = node.textContent;
+      const at = look;
       try {
         await runMermaid(node);
-        sourceOf.set(node, source);
+        stamp(node, source, at);
       } catch (e) {
         console.warn('[mermaid]', e);
       }
@@ -128,13 +139,21 @@ export function renderMermaid(root = $('#doc'), render = null, later = [], drawn
 }
 
 // Draws one diagram of the document on screen: in a copy out of sight, then
-// put in place of its source with the view held (`holdView`).
-async function drawInPlace(node, job) {
+// put in place of its source with the view held (`holdView`). `source`: the
+// diagram is drawn already, and is drawn again from it.
+async function drawInPlace(node, job, source = null) {
   const place = document.createElement('div');
   place.className = 'doc-next';
   place.setAttribute('aria-hidden', 'true');
   place.style.width = `${job.doc.clientWidth}px`;
-  const copy = node.cloneNode(true);
+  let copy = node.cloneNode(true);
+  if (source !== null) {
+    copy = document.createElement('div');
+    copy.className = 'mermaid';
+    copy.textContent = source;
+  }
+  const drawnFrom = copy.textContent;
+  const at = look;
   copy.classList.add(LIVE);
   place.append(copy);
   job.doc.after(place);
@@ -150,6 +169,34 @@ async function drawInPlace(node, job) {
     for (const { name, value } of copy.attributes) node.setAttribute(name, value);
     node.replaceChildren(...copy.childNodes);
   });
+  stamp(node, drawnFrom, at);
+}
+
+// The theme changed: diagrams drawn from now on are drawn in the new one.
+export function newDiagramTheme() {
+  look += 1;
+}
+
+// Draws again, one at a time and in place with the view held, every diagram
+// of doc drawn in an earlier theme: only diagrams depend on the theme, the
+// rest of the document follows the style sheet. `newest`: doc is the newest
+// render's, so no diagram outside it is wanted any more.
+export function redrawStale(doc, holdView, { newest = false } = {}) {
+  if (newest) for (const node of drawn) if (!doc.contains(node)) drawn.delete(node);
+  const stale = [...drawn].filter((node) => drawnWith.get(node).look !== look && doc.contains(node));
+  if (!stale.length) return Promise.resolve();
+  const at = look;
+  const job = { doc, holdView, live: () => look === at };
+  const run = drawing.then(async () => {
+    for (const node of stale) {
+      if (!job.live() || !window.mermaid) return;
+      if (!doc.contains(node) || drawnWith.get(node).look === look) continue;
+      await drawInPlace(node, job, drawnWith.get(node).source);
+      await nextTask();
+    }
+  });
+  drawing = run.catch(() => {});
+  return run;
 }
 
 // Diagrams past the first blocks wait until they come within a few screens

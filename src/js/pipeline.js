@@ -18,7 +18,9 @@ import { mathsBlocks } from './md-maths-block.js';
 import { markDirections } from './directions.js';
 import { renderWithFrontMatter } from './front-matter.js';
 import { renderMath, warmUpMaths } from './maths.js';
-import { renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater, drawnBySource } from './diagrams.js';
+import {
+  renderMermaid, warmUpDiagrams, diagramComesEarly, diagramsPastFirstBlocks, drawLater, drawnBySource, newDiagramTheme, redrawStale,
+} from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
 import { startRender } from './render-context.js';
 import { mark } from './timeline.js';
@@ -184,7 +186,16 @@ const STEPS = [
   ['buildToc', showBuilt],
 ];
 
-// Renders the open document again (a theme change) or for the first time
+// A theme change: the document on screen stays, as its look follows the
+// style sheet; only its diagrams, drawn in the theme's colours, are drawn
+// again, one at a time. Rendering it again from its text held a 2 MB
+// document's window for a second. Resolves once they are drawn.
+export function restyleForTheme() {
+  newDiagramTheme();
+  return redrawStale($('#doc'), holdViewWhile);
+}
+
+// Renders the open document again (a refresh) or for the first time
 // (`fromTop`, an open). An empty document renders as an empty #doc; the empty
 // page, with no document at all, renders nothing. `head`, a first part of the
 // document (doc-head.js), renders in its place, ahead of the whole, and leaves
@@ -229,6 +240,8 @@ export async function render({ fromTop = false, head = null, afterHead = false }
   if (fromTop) afterNextPaint().then(() => { if (ctx.current()) startHighlighting(ctx); });
   else startHighlighting(ctx);
   drawLater(ctx.later, ctx, holdViewWhile);
+  // The theme may have changed while this document was being built.
+  redrawStale(ctx.doc, holdViewWhile, { newest: true });
   lap('firstScreen');
   if (head !== null) return ctx;
   if (state.src) updateMeta(performance.now() - start);

@@ -2,7 +2,7 @@
 import { state, $, loadPref, savePref } from './state.js';
 import { hasHost, winSetTheme } from './host.js';
 import { t, onLangChange } from './i18n.js';
-import { render } from './pipeline.js';
+import { restyleForTheme } from './pipeline.js';
 import { whenLoaded } from './libs.js';
 
 export const THEME_KEY = 'tl-theme';
@@ -14,11 +14,13 @@ export function isDark() {
   return state.theme === 'dark' || (state.theme === 'auto' && darkQuery.matches);
 }
 
+// One attribute says which theme shows: the tokens, the highlighting themes
+// (each sheet applies only under its own: scripts/scope-css.mjs) and
+// every other themed rule follow it. Switching sheets on and off instead made
+// the engine restyle the whole document, half a second for 2 MB.
 export function applyTheme() {
   const dark = isDark();
   document.documentElement.setAttribute('data-theme', dark ? 'dark' : 'light');
-  $('#hl-light').disabled = dark;
-  $('#hl-dark').disabled = !dark;
   const btn = $('#btn-theme');
   btn.title = t(dark ? 'themeToLight' : 'themeToDark');
   btn.setAttribute('aria-pressed', dark ? 'true' : 'false');
@@ -49,7 +51,7 @@ export function toggleTheme() {
   savePref(THEME_KEY, state.theme);
   applyTheme();
   configureMermaid();
-  return render();
+  return restyleForTheme();
 }
 
 export function followSystemTheme() {
@@ -57,6 +59,6 @@ export function followSystemTheme() {
     if (state.theme !== 'auto') return;
     applyTheme();
     configureMermaid();
-    render();
+    restyleForTheme();
   });
 }

@@ -69,7 +69,7 @@ test('the sample from the command line shows highlighting, maths, a diagram; lig
     themes[theme] = await shot(d, id, `sample-${theme}`);
     const before = await drv.eval(() => document.querySelector('#doc .mermaid svg').outerHTML.length);
     await drv.eval(() => { document.querySelector('#btn-theme').click(); return true; });
-    // The toggle renders again so the diagram takes the new theme's colours.
+    // The toggle draws the diagram again in the new theme's colours.
     await waitFor(() => drv.eval((n) => document.querySelector('#doc .mermaid svg')?.outerHTML.length !== n, before),
       { what: 'the diagram to be drawn again' });
   }

@@ -71,7 +71,8 @@ test('titles follow the interface language and survive a re-render', async () =>
   assert.deepEqual(await titles(), TITLES['zh-CN']);
   await page.evaluate(() => import('/src/js/i18n.js').then((m) => m.setLang('en')));
   assert.deepEqual(await titles(), TITLES.en);
-  await page.click('#btn-theme'); // renders again, from the English titles the backend writes
+  // Rendered again, from the English titles the backend writes.
+  await page.evaluate(() => import('/src/js/pipeline.js').then((P) => P.render()));
   await waitInPage(page, () => window.__hostCalls.filter((c) => c.cmd === 'render_md').length === 2);
   await waitInPage(page, () => document.querySelector('#doc .alert-title')?.textContent === 'Note');
   assert.deepEqual(await titles(), TITLES.en);

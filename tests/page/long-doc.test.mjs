@@ -419,10 +419,10 @@ test('a theme change keeps the reading position of a long document', async () =>
   await allShown(page);
   await page.evaluate(() => import('/src/js/pipeline.js').then((P) => P.jumpTo(20000)));
   await waitInPage(page, () => window.scrollY === 20000);
-  const before = await page.textContent('#meta');
   // A DOM click: Playwright's own click would scroll the button into view first.
   await page.$eval('#btn-theme', (button) => button.click());
-  await waitInPage(page, (old) => document.querySelector('#meta').textContent !== old, before, 15000);
+  await waitInPage(page, () => document.documentElement.dataset.theme === 'dark');
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   assert.equal(await page.evaluate(() => window.scrollY), 20000);
 });
 

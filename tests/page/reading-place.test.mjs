@@ -58,7 +58,7 @@ const CHANGES = [
   ['wrapping on', (page) => page.$eval('#btn-wrap', (b) => b.click())],
   ['wrapping off', (page) => page.$eval('#btn-wrap', (b) => b.click())],
   ['another language', (page) => page.$eval('#langs button:not(.on)', (b) => b.click())],
-  ['a theme change', (page) => metaChange(page, () => page.$eval('#btn-theme', (b) => b.click()))],
+  ['a theme change', (page) => page.$eval('#btn-theme', (b) => b.click())],
   ['a refresh after an edit far below', (page) => metaChange(page, async () => {
     await page.evaluate((path) => { window.__fakeHost.files[path] += '\n\nOne more paragraph at the end.\n'; }, DOC_PATH);
     await page.$eval('#filebar-refresh', (b) => b.click());

@@ -84,6 +84,9 @@ function runSteps(page, steps) {
     }
     gate.release();
     await Promise.all(started);
+    // Diagrams drawn in a theme changed meanwhile are drawn again in place.
+    const deadline = performance.now() + 15000;
+    while (document.querySelector('.doc-next, .building, .live') && performance.now() < deadline) await turn();
     const doc = document.querySelector('#doc');
     const boxes = [...doc.querySelectorAll('.mermaid')];
     return {

@@ -3,6 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, waitInPage } from './harness.mjs';
+import { fence } from './doc-helpers.mjs';
+import { sectionsMarkdown } from './sections.mjs';
 
 const shared = useBrowser();
 const { open } = shared;
@@ -10,8 +12,15 @@ const booted = (page) => waitInPage(page, () => document.querySelectorAll('#lang
 
 const look = (page) => page.evaluate(() => ({
   theme: document.documentElement.dataset.theme,
-  light: document.querySelector('#hl-light').disabled ? 'off' : 'on',
-  dark: document.querySelector('#hl-dark').disabled ? 'off' : 'on',
+  // Which highlighting theme applies, by the colour it gives a string token.
+  highlight: (() => {
+    const token = document.createElement('span');
+    token.className = 'hljs-string';
+    document.body.append(token);
+    const { color } = getComputedStyle(token);
+    token.remove();
+    return color;
+  })(),
   sun: getComputedStyle(document.querySelector('.th-sun')).display !== 'none',
   moon: getComputedStyle(document.querySelector('.th-moon')).display !== 'none',
   pressed: document.querySelector('#btn-theme').getAttribute('aria-pressed'),
@@ -20,8 +29,8 @@ const look = (page) => page.evaluate(() => ({
   stored: localStorage.getItem('tl-theme'),
 }));
 
-const DARK = { theme: 'dark', light: 'off', dark: 'on', sun: false, moon: true, pressed: 'true', title: '切换到浅色', bg: 'rgb(11, 15, 18)' };
-const LIGHT = { theme: 'light', light: 'on', dark: 'off', sun: true, moon: false, pressed: 'false', title: '切换到深色', bg: 'rgb(247, 249, 250)' };
+const DARK = { theme: 'dark', highlight: 'rgb(165, 214, 255)', sun: false, moon: true, pressed: 'true', title: '切换到浅色', bg: 'rgb(11, 15, 18)' };
+const LIGHT = { theme: 'light', highlight: 'rgb(3, 47, 98)', sun: true, moon: false, pressed: 'false', title: '切换到深色', bg: 'rgb(247, 249, 250)' };
 
 test('nothing stored: the system decides until the first toggle, which stores what it switched to', async () => {
   const { page } = await open({ colorScheme: 'dark' });
@@ -73,14 +82,36 @@ test('under the host the window frame follows the theme; Mermaid is configured f
   assert.equal(config.startOnLoad, false);
 });
 
-test('toggling with a document open renders it again for the new theme', async () => {
-  const { page } = await open({ host: { files: { '/d/a.md': '# A\n\ntext' }, answers: { cli_file: '/d/a.md' } } });
-  await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'host:show'));
-  const renders = () => page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'render_md').length);
-  assert.equal(await renders(), 1);
+// A theme change on a long document restyles what is there: rendering the
+// whole document again held a 2 MB document's window for a second. Only its
+// diagrams, drawn in the theme's colours, are drawn again, in place.
+test('toggling with a long document open restyles it in place; only its diagrams are drawn again, in the new theme', async () => {
+  const md = `## Diagram\n\n${fence('mermaid', 'graph TD\n  T1-->T2')}\n${sectionsMarkdown(1200)}`;
+  const { page } = await open({ host: { files: { '/d/a.md': md }, answers: { cli_file: '/d/a.md' } } });
+  // The whole document, after its head.
+  await waitInPage(page, () => document.querySelector('#doc .mermaid svg') && document.querySelectorAll('#toc a').length > 1200, undefined, 15000);
+  const before = await page.evaluate(() => {
+    const doc = document.querySelector('#doc');
+    window.__kept = { headings: [...doc.querySelectorAll(':scope > h2')], box: doc.querySelector('.mermaid') };
+    return { svg: window.__kept.box.querySelector('svg').outerHTML, renders: window.__hostCalls.filter((c) => c.cmd === 'render_md').length };
+  });
   await page.click('#btn-theme');
-  await waitInPage(page, () => window.__hostCalls.filter((c) => c.cmd === 'render_md').length === 2);
-  assert.equal(await page.textContent('#doc h1'), 'A');
+  await waitInPage(page, (old) => {
+    const svg = document.querySelector('#doc .mermaid svg');
+    return svg && svg.outerHTML !== old;
+  }, before.svg, 15000);
+  const after = await page.evaluate(() => {
+    const doc = document.querySelector('#doc');
+    const { headings, box } = window.__kept;
+    return {
+      renders: window.__hostCalls.filter((c) => c.cmd === 'render_md').length,
+      sameHeadings: headings.length === 1201 && [...doc.querySelectorAll(':scope > h2')].every((h, i) => h === headings[i]),
+      sameBox: doc.querySelector('.mermaid') === box && box.querySelectorAll('svg').length === 1,
+      theme: document.documentElement.dataset.theme,
+      mermaid: window.mermaid.mermaidAPI.getConfig().theme,
+    };
+  });
+  assert.deepEqual(after, { renders: before.renders, sameHeadings: true, sameBox: true, theme: 'dark', mermaid: 'dark' });
 });
 
 test('a newer notice replaces the text at once and restarts the 2600 ms', async () => {
