@@ -4,14 +4,20 @@
 // whole process tree goes idle (under 2 % of a core for 5 s), its PSS then and
 // at the end, Ctrl+End to the last paragraph in view, End, PageDown, the wheel
 // and a contents click each to its target drawn in view (no gap left in the
-// view), a find of a word that occurs once (near the end) to its count, and
-// Ctrl+A, Ctrl+C to the whole text on the clipboard, with the peak PSS
-// meanwhile; and the peak PSS of everything before the copy. Each figure is printed with
-// its ratio to the reference run of a 1 MB document in the same script.
+// view), a find of a word that occurs once (near the end) to its count (from
+// Ctrl+F, and from the last key typed), and Ctrl+A, Ctrl+C to the whole text
+// on the clipboard, with the peak PSS meanwhile; and the peak PSS of
+// everything before the copy. Then the longest main-thread task, and the
+// longest time between two drawn frames, during a theme change (the button
+// clicked), a zoom in (Ctrl+=), a refresh after the file changed (the file
+// bar's button), Ctrl+A and an open of a copy of the document in the same
+// window: a page timer and an animation-frame loop put in by the test hooks
+// report the gaps. Each figure is printed with its ratio to the reference run
+// of a 1 MB document in the same script.
 // Run it pinned, as a reader's two cores: taskset -c 11,12 node bench/keys/run.mjs
 //
-//   node bench/keys/run.mjs [KILOBYTES=2048,10240] [idle limit seconds=120]
-import { readFileSync } from 'node:fs';
+//   [TALLOWEN_PAGE_DIR=DIR/src] node bench/keys/run.mjs [KILOBYTES=2048,10240] [idle limit seconds=120]
+import { readFileSync, appendFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { desktop, waitFor } from '../../tests/e2e/harness.mjs';
 import { processTable, descendants } from '../../tests/e2e/procs.mjs';
@@ -77,17 +83,72 @@ async function timed(what, fn) {
   }
 }
 
+// The page's main thread as the reader feels it: the longest gap between two
+// runs of a zero timer (a task that long held everything back) and between
+// two animation frames (no picture for that long). Read and restarted by
+// tasksSince.
+const watchTasks = (drv) => drv.eval(() => {
+  const w = { task: 0, frame: 0 };
+  window.__benchTasks = w;
+  let lastTask = performance.now();
+  let lastFrame = lastTask;
+  const tick = () => { const now = performance.now(); w.task = Math.max(w.task, now - lastTask); lastTask = now; setTimeout(tick, 0); };
+  const frame = () => { const now = performance.now(); w.frame = Math.max(w.frame, now - lastFrame); lastFrame = now; requestAnimationFrame(frame); };
+  setTimeout(tick, 0);
+  requestAnimationFrame(frame);
+});
+const tasksSince = (drv) => drv.eval(() => {
+  const w = window.__benchTasks;
+  const got = { task: Math.round(w.task), frame: Math.round(w.frame) };
+  w.task = 0;
+  w.frame = 0;
+  return got;
+});
+const settle = (ms) => new Promise((ok) => { setTimeout(ok, ms); });
+const meta = (drv) => drv.eval(() => document.querySelector('#meta').textContent);
+
+// Each change, done as a reader does it, and what says it is over.
+const CHANGES = [
+  ['theme', async (d, drv, id) => {
+    await click(d, drv, id, '#btn-theme');
+    await waitFor(() => drv.eval(() => document.documentElement.dataset.theme === 'dark'), { timeout: 60000, what: 'the dark theme' });
+  }],
+  ['zoom', async (d, drv) => {
+    const before = await drv.eval(() => getComputedStyle(document.documentElement).getPropertyValue('--base'));
+    await key(d, 'ctrl+equal');
+    await waitFor(async () => (await drv.eval(() => getComputedStyle(document.documentElement).getPropertyValue('--base'))) !== before, { timeout: 60000, what: 'the zoom' });
+  }],
+  ['refresh', async (d, drv, id) => {
+    appendFileSync(d.path('doc.md'), '\nOne more line at the end.\n');
+    await waitFor(() => drv.eval(() => !document.querySelector('#filebar').hidden), { timeout: 60000, what: 'the file bar' });
+    const before = await meta(drv);
+    await click(d, drv, id, '#filebar-refresh');
+    await waitFor(async () => (await meta(drv)) !== before, { timeout: 120000, what: 'the refreshed document' });
+  }],
+  ['Ctrl+A', async (d, drv, id) => {
+    await click(d, drv, id, '#doc > p');
+    await key(d, 'ctrl+a');
+  }],
+  ['open', async (d, drv) => {
+    const before = await meta(drv);
+    await drv.eval((path) => { window.__pageModules['js/opening.js'].openPath(path); }, d.path('copy.md'));
+    await waitFor(async () => (await meta(drv)) !== before, { timeout: 120000, what: 'the opened copy' });
+  }],
+];
+
 async function run(kilobytes) {
   const t = context(`bench-keys-${kilobytes}`);
   const md = documentOf(kilobytes);
-  const d = await desktop(t, { files: { 'doc.md': md } });
+  const d = await desktop(t, { files: { 'doc.md': md, 'copy.md': md } });
   const r = { kilobytes };
   let peak = 0;
   let root = null;
   const sampler = setInterval(() => { if (root) peak = Math.max(peak, usage(root).pss); }, 250);
   try {
     const start = Date.now();
-    const drv = await d.driver([d.path('doc.md')]);
+    // TALLOWEN_PAGE_DIR: another page (say main's src/) in the same program, for a before/after run.
+    const pageDir = process.env.TALLOWEN_PAGE_DIR;
+    const drv = await d.driver([d.path('doc.md')], { env: pageDir ? { TALLOWEN_PAGE_DIR: pageDir } : {} });
     root = drv.proc.pid;
     const id = await d.waitForTitle('doc.md — Tallowen.md', { timeout: LIMIT_MS });
     await waitFor(() => drv.eval(() => { const h = document.querySelector('#doc h2'); return !!h && h.getBoundingClientRect().top < innerHeight; }),
@@ -145,7 +206,9 @@ async function run(kilobytes) {
     r.find = await timed('find', async () => {
       await key(d, 'ctrl+f');
       await d.x('xdotool', ['type', '--delay', '0', NEEDLE]);
+      const typed = Date.now();
       await waitFor(() => drv.eval(() => document.querySelector('#find-count').textContent === '1/1'), { timeout: 60000, interval: 20, what: 'the count' });
+      r.findAfterTyping = Date.now() - typed;
     });
     await key(d, 'Escape');
     await drv.eval(() => { getSelection().removeAllRanges(); document.activeElement?.blur(); });
@@ -156,6 +219,16 @@ async function run(kilobytes) {
     });
     r.copyPeak = peak;
     r.pssEnd = usage(root).pss;
+    await key(d, 'Escape');
+    await watchTasks(drv);
+    r.tasks = {};
+    for (const [name, change] of CHANGES) {
+      await settle(3000);
+      await tasksSince(drv);
+      const ok = await timed(name, () => change(d, drv, id));
+      await settle(2000);
+      r.tasks[name] = ok == null ? null : await tasksSince(drv);
+    }
   } catch (e) {
     r.error = e.message.split('\n')[0];
   } finally {
@@ -173,6 +246,9 @@ for (const kb of [1024, ...sizes.split(',').map(Number)]) {
   const r = kb === 1024 ? ref : await run(kb);
   console.log(`${kb} KB: first screen ${s(r.firstScreen)}${x(r.firstScreen, ref.firstScreen)}, CPU idle at ${s(r.idle)}, PSS ${mb(r.pssIdle)} then, ${mb(r.pssEnd)} at the end;`
     + ` Ctrl+End ${s(r.ctrlEnd)}${x(r.ctrlEnd, ref.ctrlEnd)}, End ${s(r.end)}, PageDown ${s(r.pageDown)}, wheel ${s(r.wheel)},`
-    + ` contents click ${s(r.contents)}, peak PSS so far ${mb(r.peakMoves)}; find ${s(r.find)}${x(r.find, ref.find)},`
+    + ` contents click ${s(r.contents)}, peak PSS so far ${mb(r.peakMoves)}; find ${s(r.find)}${x(r.find, ref.find)}`
+    + ` (${s(r.findAfterTyping)}${x(r.findAfterTyping, ref.findAfterTyping)} after the last key),`
     + ` Ctrl+A Ctrl+C ${s(r.copy)}${x(r.copy, ref.copy)} (peak PSS ${mb(r.copyPeak)})${r.error ? `; ${r.error}` : ''}`);
+  const gaps = Object.entries(r.tasks || {}).map(([name, g]) => `${name} ${g ? `${g.task} ms / ${g.frame} ms` : '—'}`);
+  if (gaps.length) console.log(`  longest task / frame gap: ${gaps.join(', ')}`);
 }

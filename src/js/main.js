@@ -28,6 +28,7 @@ import * as stringsModule from './strings.js';
 import * as pipelineModule from './pipeline.js';
 import * as revealModule from './reveal.js';
 import * as readingPlaceModule from './reading-place.js';
+import * as openingModule from './opening.js';
 
 mark('page script runs');
 loadTextFaces();
@@ -43,6 +44,7 @@ if (navigator.webdriver) {
     'js/pipeline.js': pipelineModule,
     'js/reveal.js': revealModule,
     'js/reading-place.js': readingPlaceModule,
+    'js/opening.js': openingModule,
   };
   Object.defineProperty(window, '__pageModules', { value: Object.freeze(modules) });
 }
