@@ -27,6 +27,8 @@ export const HOSTILE = {
   'e > 1 MiB': () => ({ files: { 'doc.md': '>'.repeat(MIB) } }),
   'e one 1 MiB line': () => ({ files: { 'doc.md': 'a'.repeat(MIB) } }),
   'e [ 1 MiB': () => ({ files: { 'doc.md': '['.repeat(MIB) } }),
+  // One run the engine cannot break a line in, without the brackets' parsing.
+  'e ( 1 MiB': () => ({ files: { 'doc.md': '('.repeat(MIB) } }),
   'e NUL 64 MiB': () => ({ files: { 'doc.md': Buffer.alloc(64 * MIB) } }),
   'f one 220 KB formula': () => ({ files: { 'doc.md': `$$${'\\frac{a}{b}'.repeat(20000)}$$\n` } }),
   'f nested 20 KB formula': () => ({ files: { 'doc.md': `$${'\\frac{1}{'.repeat(2000)}x${'}'.repeat(2000)}$\n` } }),

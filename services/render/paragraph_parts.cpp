@@ -13,14 +13,35 @@ bool written_as_p(cmark_node* paragraph) {
     return !(list && cmark_node_get_type(list) == CMARK_NODE_LIST && cmark_node_get_list_tight(list));
 }
 
-// The end of a piece of text at most `at` bytes in, not inside a UTF-8
-// sequence, after a space where one is near.
-std::size_t cut_before(std::string_view text, std::size_t at) {
+// The end of a piece of text at most `at` bytes in, not inside a UTF-8 sequence.
+std::size_t whole_characters(std::string_view text, std::size_t at) {
     std::size_t cut = at;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut > 0 ? cut : at;
+}
+
+// Whether text starts with more than kUnbrokenPartBytes of ASCII without a
+// space: a run the engine cannot break a line in. (Runs of other scripts,
+// Chinese say, break between characters.)
+bool starts_unbroken(std::string_view text) {
+    if (text.size() <= kUnbrokenPartBytes) return false;
+    for (std::size_t i = 0; i <= kUnbrokenPartBytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || c >= 0x80) return false;
+    }
+    return true;
+}
+
+// Where the next part of a long text ends, or 0 when the rest is one part:
+// after kUnbrokenPartBytes of an unbreakable run, else after a space near
+// the part's size, or anywhere but inside a character.
+std::size_t next_cut(std::string_view text) {
+    if (starts_unbroken(text)) return kUnbrokenPartBytes;
+    if (text.size() <= kParagraphPartBytes) return 0;
+    const std::size_t cut = whole_characters(text, kParagraphPartBytes);
     const std::size_t space = text.rfind(' ', cut);
     if (space != std::string_view::npos && space + 256 > cut) return space + 1;
-    return cut > 0 ? cut : at;
+    return cut;
 }
 
 }  // namespace
@@ -34,8 +55,11 @@ void ParagraphParts::after(HtmlOut& out, cmark_node* node) {
 
 bool ParagraphParts::write_text(HtmlOut& out, cmark_node* node, std::string_view text) {
     if (!written_as_p(cmark_node_parent(node))) return false;
-    while (text.size() > kParagraphPartBytes) {
-        const std::size_t cut = cut_before(text, kParagraphPartBytes);
+    if (text.size() <= kParagraphPartBytes) {
+        out.text(text);
+        return true;
+    }
+    while (const std::size_t cut = next_cut(text)) {
         out.text(text.substr(0, cut));
         text.remove_prefix(cut);
         out.put(kBetweenParts);

@@ -16,6 +16,11 @@
 namespace tl::render {
 
 inline constexpr std::size_t kParagraphPartBytes = 32 * 1024;
+// Inside such a paragraph, a run of text with no space to break a line at is
+// cut into parts of this size: the engine lays out an unbreakable run the
+// slower the longer it is, and 32 KB of "(" or "[" took it about 0.2 s, so a
+// megabyte of them held the page for 7 s.
+inline constexpr std::size_t kUnbrokenPartBytes = 1024;
 
 class ParagraphParts {
 public:

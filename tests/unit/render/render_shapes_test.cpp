@@ -1,5 +1,6 @@
 // The HTML shapes the reader page depends on, one row per feature of the
 // renderer's fixed configuration and per edge case worth pinning down.
+#include "services/render/paragraph_parts.h"
 #include "services/render/render_md.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,16 @@ TEST(RenderMd, AVeryLongParagraphIsWrittenInPartsNoElementCut) {
     std::string letters(100000, 'a');
     const std::string letters_html = render_md(letters + "\n");
     EXPECT_EQ(count(letters_html, "a"), 100000u + 0);
+    // A run with no space to break a line at goes in parts of a kilobyte:
+    // the engine lays out one unbreakable run the slower the longer it is.
+    EXPECT_EQ(count(letters_html, "<p>"),
+              (100000u + tl::render::kUnbrokenPartBytes - 1) / tl::render::kUnbrokenPartBytes);
+    const std::string brackets(100000, '(');
+    EXPECT_EQ(render_md(brackets + "\n")
+                  .find("<p>" + std::string(tl::render::kUnbrokenPartBytes, '(') + "</p>\n<p>("),
+              0u);
+    // Below the paragraph's part size a long run stays whole.
+    EXPECT_EQ(render_md(std::string(5000, '(') + "\n"), "<p>" + std::string(5000, '(') + "</p>\n");
 
     // Short paragraphs and tight lists are left alone.
     EXPECT_EQ(render_md("one *two* three\n"), "<p>one <em>two</em> three</p>\n");
