@@ -290,6 +290,17 @@ private:
         put("</p>\n");
     }
 
+    // How many quotes hold node when nothing but plain quotes does; else 0.
+    std::size_t plain_quotes_around(cmark_node* node) const {
+        for (cmark_node* up = node->parent; up && up->type != CMARK_NODE_DOCUMENT; up = up->parent) {
+            if (up->type != CMARK_NODE_BLOCK_QUOTE) return 0;
+        }
+        for (const bool alert : alert_quotes_) {
+            if (alert) return 0;
+        }
+        return alert_quotes_.size();
+    }
+
     void write_paragraph(cmark_node* node, bool entering) {
         // Only an alert's marker line leaves a paragraph without content.
         if (!node->first_child) return;
@@ -298,7 +309,7 @@ private:
             if (!tight) {
                 cr();
                 put("<p>");
-                parts_.opened(out_);
+                parts_.opened(out_, plain_quotes_around(node));
             }
             return;
         }

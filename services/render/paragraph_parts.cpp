@@ -46,11 +46,23 @@ std::size_t next_cut(std::string_view text) {
 
 }  // namespace
 
+void ParagraphParts::end_part(HtmlOut& out) {
+    if (quotes_ == 0 || out.size() - reopened_ < kQuotePartBytes) {
+        out.put(kBetweenParts);
+    } else {
+        out.put("</p>\n");
+        for (std::size_t i = 0; i < quotes_; ++i) out.put("</blockquote>\n");
+        for (std::size_t i = 0; i < quotes_; ++i) out.put("<blockquote>\n");
+        out.put("<p>");
+        reopened_ = out.size();
+    }
+    start_ = out.size();
+}
+
 void ParagraphParts::after(HtmlOut& out, cmark_node* node) {
     if (!cmark_node_next(node) || !written_as_p(cmark_node_parent(node))) return;
     if (out.size() - start_ < kParagraphPartBytes) return;
-    out.put(kBetweenParts);
-    start_ = out.size();
+    end_part(out);
 }
 
 bool ParagraphParts::write_text(HtmlOut& out, cmark_node* node, std::string_view text) {
@@ -62,8 +74,7 @@ bool ParagraphParts::write_text(HtmlOut& out, cmark_node* node, std::string_view
     while (const std::size_t cut = next_cut(text)) {
         out.text(text.substr(0, cut));
         text.remove_prefix(cut);
-        out.put(kBetweenParts);
-        start_ = out.size();
+        end_part(out);
     }
     out.text(text);
     return true;

@@ -22,10 +22,20 @@ inline constexpr std::size_t kParagraphPartBytes = 32 * 1024;
 // megabyte of them held the page for 7 s.
 inline constexpr std::size_t kUnbrokenPartBytes = 1024;
 
+// A paragraph that only quotes hold (no list item, no alert) closes and
+// opens its quotes again about this often between its parts, so the page
+// gets blocks of its own to lay out one at a time: a megabyte of ">" is 128
+// quotes around one paragraph, one block of the whole document.
+inline constexpr std::size_t kQuotePartBytes = 32 * 1024;
+
 class ParagraphParts {
 public:
-    // The writer has just opened a paragraph that it writes as <p>.
-    void opened(const HtmlOut& out) { start_ = out.size(); }
+    // The writer has just opened a paragraph that it writes as <p>, inside
+    // `quotes` plain quotes and nothing else (0 when anything else holds it).
+    void opened(const HtmlOut& out, std::size_t quotes) {
+        start_ = reopened_ = out.size();
+        quotes_ = quotes;
+    }
 
     // After node, written whole: ends the part there when it is long enough
     // and node is a direct child of such a paragraph with more to come.
@@ -36,7 +46,10 @@ public:
     bool write_text(HtmlOut& out, cmark_node* node, std::string_view text);
 
 private:
+    void end_part(HtmlOut& out);
     std::size_t start_ = 0;
+    std::size_t reopened_ = 0;
+    std::size_t quotes_ = 0;
 };
 
 }  // namespace tl::render

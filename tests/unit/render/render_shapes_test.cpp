@@ -306,6 +306,25 @@ TEST(RenderMd, AVeryLongParagraphIsWrittenInPartsNoElementCut) {
     EXPECT_EQ(render_md("one *two* three\n"), "<p>one <em>two</em> three</p>\n");
 }
 
+TEST(RenderMd, AVeryLongParagraphInQuotesReopensThemBetweenParts) {
+    // Two quotes around 400 KB of words: blocks of their own for the page,
+    // every word kept, every quote closed.
+    std::string words = "> > ";
+    while (words.size() < 400000) words += "word ";
+    const std::string html = render_md(words + "\n");
+    EXPECT_GT(count(html, "</blockquote>\n</blockquote>\n<blockquote>\n<blockquote>\n<p>"), 3u);
+    EXPECT_EQ(count(html, "<blockquote>"), count(html, "</blockquote>"));
+    EXPECT_EQ(count(html, "word"), (words.size() - 4) / 5);
+    EXPECT_EQ(html.rfind("</p>\n</blockquote>\n</blockquote>\n"), html.size() - 33);
+
+    // Held by a list item or an alert, it is only cut into paragraphs.
+    for (const std::string& start : {std::string("- > "), std::string("> [!NOTE]\n> ")}) {
+        const std::string held = render_md(start + words.substr(4) + "\n");
+        EXPECT_GT(count(held, "</p>\n<p>"), 3u) << start;
+        EXPECT_EQ(count(held, "<blockquote>"), start[0] == '-' ? 1u : 0u) << start;
+    }
+}
+
 TEST(RenderMd, EmptyTextRendersEmpty) {
     EXPECT_EQ(render_md(""), "");
 }
