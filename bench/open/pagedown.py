@@ -22,6 +22,9 @@ from Xlib.ext import damage, xtest
 # long document away again would let that land just after the next key, as
 # a change the key seemed to make at once.
 QUIET_S = 1.5
+# A reader still drawing after this long is drawing something that does not
+# change the picture (a caret).
+DRAWING_LIMIT_S = 5
 # The press's last change: none for this long after it.
 END_QUIET_S = 0.5
 TIMEOUT_S = 10
@@ -59,6 +62,26 @@ class ScreenDrawn:
             self.x.sync()
 
 
+def settle(drawn, picture, changed):
+    """Waits until nothing is drawn for QUIET_S, and returns the picture
+    then. A scroll bar fading out draws without changing the picture by more
+    than noise, and a screenshot per frame of it would take the reader's CPU
+    just as the key comes; a reader that never stops drawing (a blinking
+    caret) is taken as quiet once its picture has not changed for QUIET_S."""
+    base = picture()
+    start = since = changed_since = time.monotonic()
+    while time.monotonic() - since < QUIET_S:
+        if not drawn.wait(since + QUIET_S):
+            break
+        now = picture()
+        since = time.monotonic()
+        if changed(now, base):
+            base, changed_since = now, since
+        elif since - start > DRAWING_LIMIT_S and since - changed_since >= QUIET_S:
+            break
+    return base
+
+
 def page_downs(s, wid, area, presses, picture, changed):
     """[(first change, end)] in seconds for each press (None when nothing
     changed). picture() is a coarse screenshot of the window, changed(a, b)
@@ -74,13 +97,7 @@ def page_downs(s, wid, area, presses, picture, changed):
     out = []
     try:
         for _ in range(presses):
-            base = picture()
-            since = time.monotonic()
-            while time.monotonic() - since < QUIET_S:
-                if drawn.wait(since + QUIET_S):
-                    now = picture()
-                    if changed(now, base):
-                        base, since = now, time.monotonic()
+            base = settle(drawn, picture, changed)
             sent = time.monotonic()
             xtest.fake_input(s.x, X.KeyPress, code)
             xtest.fake_input(s.x, X.KeyRelease, code)
