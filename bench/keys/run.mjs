@@ -1,9 +1,9 @@
 // A long document in the real program, driven by real keys (xdotool) under
 // its own Xvfb session (tests/e2e/harness.mjs), the clipboard read back with
 // xclip. For each size: the first screen after the launch, when the CPU of the
-// whole process tree goes idle (under 2 % of a core for 5 s), its PSS then and
-// at the end, Ctrl+End to the last paragraph in view, End, PageDown, the wheel
-// and a contents click each to its target drawn in view (no gap left in the
+// whole process tree goes idle (under 2 % of a core for 5 s), its PSS then, at
+// 60 s and 120 s after the launch (left alone) and at the end, Ctrl+End to
+// the last paragraph in view, End, PageDown, the wheel and a contents click each to its target drawn in view (no gap left in the
 // view), a find of a word that occurs once (near the end) to its count (from
 // Ctrl+F, and from the last key typed), and Ctrl+A, Ctrl+C to the whole text
 // on the clipboard, with the peak PSS meanwhile; and the peak PSS of
@@ -165,6 +165,15 @@ async function run(kilobytes) {
       await new Promise((ok) => { setTimeout(ok, 250); });
     }
     r.pssIdle = usage(root).pss;
+    // Left alone: its PSS a minute and two minutes after the launch (or at the
+    // limit), which must not rise.
+    const sampleAt = async (ms) => {
+      const wait = start + Math.min(ms, LIMIT_MS) - Date.now();
+      if (wait > 0) await new Promise((ok) => { setTimeout(ok, wait); });
+      return usage(root).pss;
+    };
+    r.pss60 = await sampleAt(60000);
+    r.pss120 = await sampleAt(120000);
     await d.x('xdotool', ['windowactivate', '--sync', id], { allowFail: true });
     // A real click in the text: keys go where the pointer was pressed last.
     await click(d, drv, id, '#doc > p');
@@ -244,7 +253,7 @@ const x = (a, b) => (a != null && b ? ` (${(a / b).toFixed(1)}×)` : '');
 const ref = await run(1024);
 for (const kb of [1024, ...sizes.split(',').map(Number)]) {
   const r = kb === 1024 ? ref : await run(kb);
-  console.log(`${kb} KB: first screen ${s(r.firstScreen)}${x(r.firstScreen, ref.firstScreen)}, CPU idle at ${s(r.idle)}, PSS ${mb(r.pssIdle)} then, ${mb(r.pssEnd)} at the end;`
+  console.log(`${kb} KB: first screen ${s(r.firstScreen)}${x(r.firstScreen, ref.firstScreen)}, CPU idle at ${s(r.idle)}, PSS ${mb(r.pssIdle)} then, ${mb(r.pss60)} at 60 s, ${mb(r.pss120)} at 120 s, ${mb(r.pssEnd)} at the end;`
     + ` Ctrl+End ${s(r.ctrlEnd)}${x(r.ctrlEnd, ref.ctrlEnd)}, End ${s(r.end)}, PageDown ${s(r.pageDown)}, wheel ${s(r.wheel)},`
     + ` contents click ${s(r.contents)}, peak PSS so far ${mb(r.peakMoves)}; find ${s(r.find)}${x(r.find, ref.find)}`
     + ` (${s(r.findAfterTyping)}${x(r.findAfterTyping, ref.findAfterTyping)} after the last key),`
