@@ -13,9 +13,13 @@ const ACTIVE_LINE_PX = 120;
 // batch per frame after it: each entry is a line cut with an ellipsis, and the
 // twelve thousand of a 10 MB manual took two seconds to lay out before a
 // screen that shows a few dozen. A re-render lists them all at once, so that
-// the list keeps where it was scrolled to.
+// the list keeps where it was scrolled to. Every frame lays the column out
+// again over all the entries listed so far, so the batch grows with the list
+// (an eighth of it, up to MOST_PER_FRAME): at 400 a frame the 77,000 entries
+// of a 64 MiB document kept a core busy for 31 s, at 2,000 for 13.5 s.
 const FIRST_ENTRIES = 150;
 const ENTRIES_PER_FRAME = 400;
+const MOST_PER_FRAME = 2000;
 let listing = 0;
 
 let ticking = false;
@@ -92,7 +96,8 @@ async function listLater(list, items, from, id) {
   while (from < items.length) {
     await afterNextPaint();
     if (id !== listing) return;
-    const to = Math.min(items.length, from + ENTRIES_PER_FRAME);
+    const batch = Math.min(MOST_PER_FRAME, Math.max(ENTRIES_PER_FRAME, Math.round(from / 8)));
+    const to = Math.min(items.length, from + batch);
     appendRange(list, items, from, to);
     from = to;
     followActive(activeLinks[0] || null);
