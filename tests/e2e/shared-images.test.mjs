@@ -5,7 +5,7 @@
 // address), and the page never showed.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { symlink } from 'node:fs/promises';
+import { symlink, utimes } from 'node:fs/promises';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
 import { programUnder } from './procs.mjs';
 import { treePss } from '../../bench/lib/process-tree.mjs';
@@ -23,6 +23,10 @@ test('forty links to one 30 MB image show it forty times from one copy, within a
       'big.png': Buffer.concat([PIXEL, Buffer.alloc(30 * 1000 * 1000)]),
     },
   });
+  // Written a while ago, as a reader's images are: one written a moment ago may
+  // change again without its last-write time moving, and is read for every link.
+  const longAgo = new Date(Date.now() - 3600 * 1000);
+  await utimes(d.path('big.png'), longAgo, longAgo);
   for (let i = 0; i < LINKS; i++) await symlink(d.path('big.png'), d.path(`i${i}.png`));
   const drv = await d.driver([d.path('doc.md')]);
   let peak = 0;
