@@ -162,14 +162,18 @@ async function drawInPlace(node, job, source = null) {
   } catch (e) {
     console.warn('[mermaid]', e);
   }
-  place.remove();
   copy.classList.remove(LIVE);
-  if (!job.live() || !node.isConnected) return;
-  job.holdView(() => {
-    for (const { name, value } of copy.attributes) node.setAttribute(name, value);
-    node.replaceChildren(...copy.childNodes);
-  });
-  stamp(node, drawnFrom, at);
+  // The drawing moves in before its place goes: its style sheet leaves the
+  // page and comes back in one restyle of the whole document, not two
+  // (each took a third of a second in a 2 MB document).
+  if (job.live() && node.isConnected) {
+    job.holdView(() => {
+      for (const { name, value } of copy.attributes) node.setAttribute(name, value);
+      node.replaceChildren(...copy.childNodes);
+    });
+    stamp(node, drawnFrom, at);
+  }
+  place.remove();
 }
 
 // The theme changed: diagrams drawn from now on are drawn in the new one.
@@ -187,7 +191,9 @@ export function redrawStale(doc, holdView, { newest = false } = {}) {
   if (!stale.length) return Promise.resolve();
   const at = look;
   const job = { doc, holdView, live: () => look === at };
-  const run = drawing.then(async () => {
+  // The page in its new colours is drawn first; each diagram then takes a
+  // task of its own.
+  const run = drawing.then(afterNextPaint).then(async () => {
     for (const node of stale) {
       if (!job.live() || !window.mermaid) return;
       if (!doc.contains(node) || drawnWith.get(node).look === look) continue;
