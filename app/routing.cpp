@@ -97,7 +97,7 @@ void Routing::document_opened() {
     // Kept ready from the first document on, the first later launch too finds
     // its window's page loaded (0.35 s to its first screen instead of 0.65 s
     // on two cores). It costs the memory of one more web process and page,
-    // about 70 MB, for as long as the program runs.
+    // 50-70 MB of PSS, for as long as the program runs.
     prepare_spare_soon();
 }
 
