@@ -22,8 +22,8 @@ from Xlib.ext import damage, xtest
 # long document away again would let that land just after the next key, as
 # a change the key seemed to make at once.
 QUIET_S = 1.5
-# A reader still drawing after this long is drawing something that does not
-# change the picture (a caret).
+# A reader still drawing after this long draws something that never stops
+# (a caret).
 DRAWING_LIMIT_S = 5
 # The press's last change: none for this long after it.
 END_QUIET_S = 0.5
@@ -62,30 +62,23 @@ class ScreenDrawn:
             self.x.sync()
 
 
-def settle(drawn, picture, changed):
-    """Waits until nothing is drawn for QUIET_S, and returns the picture
-    then. A scroll bar fading out draws without changing the picture by more
-    than noise, and a screenshot per frame of it would take the reader's CPU
-    just as the key comes; a reader that never stops drawing (a blinking
-    caret) is taken as quiet once its picture has not changed for QUIET_S."""
-    base = picture()
-    start = since = changed_since = time.monotonic()
-    while time.monotonic() - since < QUIET_S:
-        if not drawn.wait(since + QUIET_S):
-            break
-        now = picture()
-        since = time.monotonic()
-        if changed(now, base):
-            base, changed_since = now, since
-        elif since - start > DRAWING_LIMIT_S and since - changed_since >= QUIET_S:
-            break
-    return base
+def settle(drawn):
+    """Waits until nothing has been drawn for QUIET_S, taking no screenshot
+    meanwhile: an overlay scroll bar fades out for a second after a scroll,
+    and a screenshot for each of its frames (about 12 ms each on two loaded
+    cores) took the reader's CPU; with it, the first presses of a run took
+    100-160 ms instead of 40-80. A reader that never stops drawing (a
+    blinking caret) is given up on after DRAWING_LIMIT_S."""
+    start = time.monotonic()
+    while drawn.wait(time.monotonic() + QUIET_S):
+        if time.monotonic() - start > DRAWING_LIMIT_S:
+            return
 
 
 def page_downs(s, wid, area, presses, picture, changed):
     """[(first change, end)] in seconds for each press (None when nothing
     changed). picture() is a coarse screenshot of the window, changed(a, b)
-    whether two of them differ by more than noise."""
+    whether two of them differ as two pages do."""
     x, y, w, h = area
     env = s.env
     subprocess.run(['xdotool', 'windowactivate', '--sync', str(wid)], env=env, stdout=subprocess.DEVNULL,
@@ -97,7 +90,8 @@ def page_downs(s, wid, area, presses, picture, changed):
     out = []
     try:
         for _ in range(presses):
-            base = settle(drawn, picture, changed)
+            settle(drawn)
+            base = picture()
             sent = time.monotonic()
             xtest.fake_input(s.x, X.KeyPress, code)
             xtest.fake_input(s.x, X.KeyRelease, code)
@@ -110,6 +104,7 @@ def page_downs(s, wid, area, presses, picture, changed):
                     break
                 t = time.monotonic() - sent
                 now = picture()
+                # A new page, not a scroll bar appearing or fading.
                 if changed(now, last):
                     first = t if first is None else first
                     end, last = t, now

@@ -368,7 +368,8 @@ def page_down_figures(s, wid, area):
     def picture():
         again = s.window_area(wid)
         return small_copy(*s.shot(again or area))
-    presses = page_downs(s, wid, area, PAGE_DOWNS['presses'], picture, lambda a, b: far_from(a, b) > Frames.NOISE)
+    # More than a scroll bar (about 1 % of the window) appearing or fading.
+    presses = page_downs(s, wid, area, PAGE_DOWNS['presses'], picture, lambda a, b: far_from(a, b) > 0.02)
     return {'pagedown': median_of(first for first, _ in presses if first is not None),
             'pd end': median_of(end for _, end in presses if end is not None)}
 
