@@ -8,6 +8,7 @@ import { openBrowserDoc, rerender, fence } from './doc-helpers.mjs';
 const shared = useBrowser();
 
 const count = (page) => page.textContent('#find-count');
+const countIs = (page, want) => waitInPage(page, (w) => document.querySelector('#find-count').textContent === w, want);
 const hits = (page) => page.$$eval('#doc mark.find-hit', (marks) => marks.map((m) => m.textContent));
 const activeHit = (page) => page.evaluate(() => [...document.querySelectorAll('#doc mark.find-hit')].findIndex((m) => m.classList.contains('active')));
 const search = (page, query) => page.evaluate((q) => import('/src/js/find.js').then((m) => m.runFind(q)), query);
@@ -53,20 +54,21 @@ test('Enter and Shift+Enter step through the hits with wrap-around', async () =>
   await typeQuery(page, 'x');
   assert.equal(await count(page), '1/5');
   assert.equal(await activeHit(page), 0);
+  // A step pressed before the last one's hit is drawn waits for that frame.
   await page.keyboard.press('Enter');
-  assert.equal(await count(page), '2/5');
+  await countIs(page, '2/5');
   assert.equal(await activeHit(page), 1);
   await page.keyboard.press('Shift+Enter');
   await page.keyboard.press('Shift+Enter');
-  assert.equal(await count(page), '5/5');
+  await countIs(page, '5/5');
   assert.equal(await activeHit(page), 4);
   assert.equal(await page.$$eval('#doc mark.find-hit.active', (m) => m.length), 1);
   await page.keyboard.press('Enter');
-  assert.equal(await count(page), '1/5');
+  await countIs(page, '1/5');
   await page.click('#find-prev');
-  assert.equal(await count(page), '5/5');
+  await countIs(page, '5/5');
   await page.click('#find-next');
-  assert.equal(await count(page), '1/5');
+  await countIs(page, '1/5');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'find-input');
 });
 
