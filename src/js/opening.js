@@ -126,10 +126,21 @@ export function openPath(path, how = {}) {
     const { name, baseDir } = splitPath(path);
     state.baseDir = baseDir;
     applyName(name);
-    await renderOpened(shown, whole);
+    // The window counts as showing a document from its first screen on: the
+    // host makes the next window ready a few seconds after this, and after a
+    // long document's whole render that work came once the page had gone
+    // quiet, keeping two cores busy seconds longer (a 10 MB manual: from
+    // 8 s to 11 s after the launch).
+    let marked = false;
+    const markOnce = () => {
+      if (marked) return;
+      marked = true;
+      markOpened().catch(() => {});
+    };
+    await renderOpened(() => { markOnce(); shown(); }, whole);
     if (state.path === path) landing({ path, how });
     for (const hook of openedHooks) hook({ path, name, how });
-    markOpened().catch(() => {});
+    markOnce();
   });
 }
 

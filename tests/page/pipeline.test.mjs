@@ -82,6 +82,18 @@ test('opening by path names the page, the window and the header, and leaves the 
   });
 });
 
+test('a long document counts as opened once its head is on screen, before its whole render, and only once', async () => {
+  const section = (i) => `## Section ${i}\n\n${`Words of section ${i}. `.repeat(30)}\n`;
+  const md = Array.from({ length: 400 }, (_, i) => section(i)).join('\n');
+  const { page } = await openHostDoc(shared.browser, shared.server, md);
+  await waitInPage(page, () => document.querySelectorAll('#doc h2').length === 400);
+  const cmds = await page.evaluate(() => window.__hostCalls.map((c) => c.cmd));
+  const renders = cmds.flatMap((cmd, i) => (cmd === 'render_md' ? [i] : []));
+  assert.equal(renders.length, 2, `the head, then the whole: ${cmds.join()}`);
+  assert.equal(cmds.filter((cmd) => cmd === 'mark_opened').length, 1, cmds.join());
+  assert.ok(cmds.indexOf('mark_opened') < renders[1], `marked before the whole render: ${cmds.join()}`);
+});
+
 test('the meta line counts CJK characters and Latin words and rounds the reading time', async () => {
   const { page } = await open({ locale: 'en-US', storage: { 'tl-lang': 'en' } });
   await booted(page);
