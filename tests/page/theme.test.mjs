@@ -114,6 +114,50 @@ test('toggling with a long document open restyles it in place; only its diagrams
   assert.deepEqual(after, { renders: before.renders, sameHeadings: true, sameBox: true, theme: 'dark', mermaid: 'dark' });
 });
 
+// A rule that names the theme's attribute above the element it styles makes
+// the engine walk every element of the document when the theme changes; the
+// theme reaches the page as tokens on the root instead. The highlighting
+// colours are the exception: the two standard sheets are scoped to their theme.
+const THEME_ABOVE = /\[data-theme[^\]]*\]\)?\s*[\s>+~]\s*[^\s,]/;
+test('a theme change reaches the page only through tokens on the root, and recolours it', async () => {
+  const md = 'Some text.\n';
+  const { page } = await open({ host: { files: { '/d/a.md': md }, answers: { cli_file: '/d/a.md' } } });
+  await waitInPage(page, () => document.querySelector('#doc p'));
+  const themedAbove = await page.evaluate((source) => {
+    const above = new RegExp(source);
+    const out = [];
+    const walk = (rules, sheet) => {
+      for (const rule of rules) {
+        if (rule.cssRules) walk(rule.cssRules, sheet);
+        if (!rule.selectorText || /hljs/.test(rule.selectorText)) continue;
+        if (above.test(rule.selectorText)) out.push(`${sheet}: ${rule.selectorText}`);
+      }
+    };
+    for (const sheet of document.styleSheets) {
+      if (sheet.href && /\/vendor\//.test(sheet.href)) continue;
+      walk(sheet.cssRules, sheet.href || 'inline');
+    }
+    return out;
+  }, THEME_ABOVE.source);
+  assert.deepEqual(themedAbove, []);
+  const colours = () => page.evaluate(() => {
+    const mark = document.createElement('mark');
+    mark.className = 'find-hit';
+    document.querySelector('#doc p:last-child').append(mark);
+    const hit = getComputedStyle(mark).backgroundColor;
+    mark.classList.add('active');
+    const active = getComputedStyle(mark).backgroundColor;
+    mark.remove();
+    return {
+      hit, active,
+    };
+  });
+  assert.deepEqual(await colours(), { hit: 'rgb(246, 183, 60)', active: 'rgb(11, 124, 109)' });
+  await page.click('#btn-theme');
+  await waitInPage(page, () => document.documentElement.dataset.theme === 'dark');
+  assert.deepEqual(await colours(), { hit: 'rgb(74, 52, 8)', active: 'rgb(246, 183, 60)' });
+});
+
 test('a newer notice replaces the text at once and restarts the 2600 ms', async () => {
   const { page } = await open({ beforeLoad: (p) => p.clock.install() });
   await booted(page);
