@@ -7,7 +7,7 @@
 // Times are also printed as ratios to the reference run in the same script:
 // a 1 MiB README-style document.
 //
-//   node bench/hostile/run.mjs [limit seconds=60] [binary] [name filter]
+//   [TALLOWEN_PAGE_DIR=DIR/src] node bench/hostile/run.mjs [limit seconds=60] [binary] [name filter]
 import { symlink } from 'node:fs/promises';
 import { desktop, waitFor, BIN } from '../../tests/e2e/harness.mjs';
 import { treePss, context } from '../lib/process-tree.mjs';
@@ -55,7 +55,9 @@ async function open(name) {
   const overTime = new Promise((_, fail) => { timer = setTimeout(() => fail(new Error(`not done in ${limit} s`)), LIMIT_MS); });
   try {
     await Promise.race([overTime, (async () => {
-      const drv = await d.driver([d.path('doc.md')], { bin });
+      // TALLOWEN_PAGE_DIR: another page (say main's src/) in the same program, for a before/after run.
+      const pageDir = process.env.TALLOWEN_PAGE_DIR;
+      const drv = await d.driver([d.path('doc.md')], { bin, env: pageDir ? { TALLOWEN_PAGE_DIR: pageDir } : {} });
       program = drv.proc.pid;
       const left = () => Math.max(500, LIMIT_MS - (Date.now() - start));
       await waitFor(() => drv.eval(watchTheThread), { timeout: left(), interval: 100, what: 'the page' });

@@ -16,7 +16,7 @@
 // of a 1 MB document in the same script.
 // Run it pinned, as a reader's two cores: taskset -c 11,12 node bench/keys/run.mjs
 //
-//   [TALLOWEN_PAGE_DIR=DIR/src] node bench/keys/run.mjs [KILOBYTES=2048,10240] [idle limit seconds=120]
+//   [TALLOWEN_PAGE_DIR=DIR/src] [BENCH_TRIES=5] node bench/keys/run.mjs [KILOBYTES=2048,10240] [idle limit seconds=120]
 import { readFileSync, appendFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { desktop, waitFor } from '../../tests/e2e/harness.mjs';
@@ -24,6 +24,8 @@ import { processTable, descendants } from '../../tests/e2e/procs.mjs';
 import { click } from '../../tests/e2e/pointer.mjs';
 
 const [sizes = '2048,10240', limit = '120'] = process.argv.slice(2);
+// How many times Ctrl+End and a contents click are timed (BENCH_TRIES).
+const TRIES = Math.max(1, Number(process.env.BENCH_TRIES) || 1);
 const LIMIT_MS = Number(limit) * 1000;
 const NEEDLE = 'zebrafinchquill';
 const TICK = 100; // clock ticks per second in /proc/*/stat
@@ -177,14 +179,19 @@ async function run(kilobytes) {
     await d.x('xdotool', ['windowactivate', '--sync', id], { allowFail: true });
     // A real click in the text: keys go where the pointer was pressed last.
     await click(d, drv, id, '#doc > p');
-    r.ctrlEnd = await timed('Ctrl+End', async () => {
-      await key(d, 'ctrl+End');
-      await viewWait(drv, lastInView, 'the end in view');
-    });
     const toTop = async () => {
       await key(d, 'ctrl+Home');
       await viewWait(drv, () => scrollY === 0, 'the top');
     };
+    r.ctrlEndTries = [];
+    for (let i = 0; i < TRIES; i++) {
+      if (i) await toTop();
+      r.ctrlEndTries.push(await timed('Ctrl+End', async () => {
+        await key(d, 'ctrl+End');
+        await viewWait(drv, lastInView, 'the end in view');
+      }));
+    }
+    [r.ctrlEnd] = r.ctrlEndTries;
     await toTop();
     r.end = await timed('End', async () => {
       await key(d, 'End');
@@ -200,17 +207,25 @@ async function run(kilobytes) {
       await d.x('xdotool', ['click', '--repeat', '5', '--delay', '20', '5']);
       await viewWait(drv, new Function('y', `return scrollY > y + 100 && (${drawnInView})()`), 'the wheel\'s screen drawn', yBefore);
     });
-    // An entry three quarters down the contents.
-    const entry = await drv.eval(() => {
-      const links = document.querySelectorAll('#toc a[href^="#"]');
-      return links.length ? links[Math.floor(links.length * 0.75)].getAttribute('href') : null;
-    });
-    r.contents = entry && await timed('contents click', async () => {
-      await click(d, drv, id, `#toc a[href="${entry}"]`);
-      await viewWait(drv, new Function('href', `const h = document.getElementById(decodeURIComponent(href.slice(1)));
-        const top = h && h.getBoundingClientRect().top;
-        return top != null && top >= 0 && top < innerHeight && (${drawnInView})();`), 'the heading drawn in view', entry);
-    });
+    // An entry three quarters down the contents; more tries go to others
+    // spread over it.
+    r.contentsTries = [];
+    for (let i = 0; i < TRIES; i++) {
+      const at = i === 0 ? 0.75 : (i - 0.5) / TRIES;
+      const entry = await drv.eval((share) => {
+        const links = document.querySelectorAll('#toc a[href^="#"]');
+        return links.length ? links[Math.floor(links.length * share)].getAttribute('href') : null;
+      }, at);
+      if (!entry) break;
+      await settle(1000);
+      r.contentsTries.push(await timed('contents click', async () => {
+        await click(d, drv, id, `#toc a[href="${entry}"]`);
+        await viewWait(drv, new Function('href', `const h = document.getElementById(decodeURIComponent(href.slice(1)));
+          const top = h && h.getBoundingClientRect().top;
+          return top != null && top >= 0 && top < innerHeight && (${drawnInView})();`), 'the heading drawn in view', entry);
+      }));
+    }
+    [r.contents] = r.contentsTries;
     r.peakMoves = peak;
     r.find = await timed('find', async () => {
       await key(d, 'ctrl+f');
@@ -258,6 +273,7 @@ for (const kb of [1024, ...sizes.split(',').map(Number)]) {
     + ` contents click ${s(r.contents)}, peak PSS so far ${mb(r.peakMoves)}; find ${s(r.find)}${x(r.find, ref.find)}`
     + ` (${s(r.findAfterTyping)}${x(r.findAfterTyping, ref.findAfterTyping)} after the last key),`
     + ` Ctrl+A Ctrl+C ${s(r.copy)}${x(r.copy, ref.copy)} (peak PSS ${mb(r.copyPeak)})${r.error ? `; ${r.error}` : ''}`);
+  if (TRIES > 1) console.log(`  tries: Ctrl+End ${(r.ctrlEndTries || []).map(s).join(', ')}; contents click ${(r.contentsTries || []).map(s).join(', ')}`);
   const gaps = Object.entries(r.tasks || {}).map(([name, g]) => `${name} ${g ? `${g.task} ms / ${g.frame} ms` : '—'}`);
   if (gaps.length) console.log(`  longest task / frame gap: ${gaps.join(', ')}`);
 }

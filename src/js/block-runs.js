@@ -1,9 +1,10 @@
 // The top-level blocks of a document shown a part at a time, as one object per
 // render: which are shown (displayed), which have been seen (shown, and so
 // measured, at the current layout), and the gaps that stand in for each run of
-// blocks not shown, as tall as those blocks are expected to be.
-import { topBlockOf } from './aside.js';
+// blocks not shown, as tall as those blocks are expected to be. A very long
+// document's blocks not shown are kept out of #doc (block-store.js).
 import { expected, heightOf } from './block-heights.js';
+import { attachShown, detach, gapPlace, topBlockIn } from './block-store.js';
 
 export const BUILDING = 'building'; // on #doc: every top-level block undisplayed
 export const PARTIAL = 'partial'; // on #doc: only the blocks marked SHOWN are displayed
@@ -26,12 +27,16 @@ export function prepareBeforeShowing(fn) {
 }
 
 export class BlockRuns {
-  // `whenShown` runs after every change that showed blocks.
-  constructor(root, ctx, whenShown = () => {}) {
+  // `blocks`: the top-level blocks in document order, in root or, when the
+  // document keeps those not shown out of it, on `shelf`. `whenShown` runs
+  // after every change that showed blocks.
+  constructor(root, ctx, { blocks = Array.from(root.children), shelf = null, whenShown = () => {} } = {}) {
     this.root = root;
     this.ctx = ctx;
     this.whenShown = whenShown;
-    this.queue = Array.from(root.children); // top-level blocks in document order
+    this.queue = blocks;
+    this.shelf = shelf; // where blocks not shown are kept, or null: undisplayed in root
+    this.printing = false; // every block joined root for a print
     this.indexOfBlock = new Map(this.queue.map((block, i) => [block, i]));
     this.shown = new Uint8Array(this.queue.length);
     this.seen = new Uint8Array(this.queue.length);
@@ -53,7 +58,7 @@ export class BlockRuns {
 
   // The index of the top-level block holding node, or undefined.
   indexOf(node) {
-    return node ? this.indexOfBlock.get(topBlockOf(node, this.root)) : undefined;
+    return node ? this.indexOfBlock.get(topBlockIn(this, node)) : undefined;
   }
 
   // The height the gaps give blocks [from, to) not shown.
@@ -117,7 +122,7 @@ export class BlockRuns {
       gap.className = GAP;
       gap.setAttribute('aria-hidden', 'true');
       gap.style.height = `${Math.round(this.span(i, end))}px`;
-      this.queue[i].before(gap);
+      this.root.insertBefore(gap, gapPlace(this, i));
       this.gaps.set(i, gap);
       i = end;
     }
@@ -160,6 +165,7 @@ export class BlockRuns {
       queue[i].classList.add(SHOWN);
       this.hidden--;
     }
+    attachShown(this, from, to, last);
     this.advanceFrontier();
     this.whenShown();
     if (this.hidden === 0) {
@@ -176,6 +182,7 @@ export class BlockRuns {
       this.shown[i] = 0;
       this.queue[i].classList.remove(SHOWN);
       this.hidden++;
+      detach(this, i);
     }
     // A run now merges with the gaps right after its folded blocks.
     for (const i of list) {

@@ -3,6 +3,7 @@
 // belongs to its render (render-context.js) and stops once a newer one begins.
 import { nextTask, SLICE_MS, readerBusy, readerIdle } from './tasks.js';
 import { renderOnScreen } from './render-context.js';
+import { docContains } from './doc-blocks.js';
 
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 
@@ -137,7 +138,7 @@ export function finishWork(work) {
 export function resumeHighlighting() {
   const work = renderOnScreen()?.code;
   if (!work) return;
-  const entries = work.waiting.filter((entry) => entry.code.isConnected);
+  const entries = work.waiting.filter((entry) => docContains(entry.code));
   work.waiting = [];
   for (const entry of entries) entry.done = false;
   owe(work, entries);

@@ -6,6 +6,7 @@ import { nextTask, afterNextPaint } from './tasks.js';
 import { need } from './libs.js';
 import { renderOnScreen, whenOvertaken } from './render-context.js';
 import { t } from './i18n.js';
+import { docContains } from './doc-blocks.js';
 
 // The first diagram of a page's life pays for the library's own set-up (about
 // 0.4 s in the webview). Paid while the backend renders, it costs the reader
@@ -166,7 +167,7 @@ async function drawInPlace(node, job, source = null) {
   // The drawing moves in before its place goes: its style sheet leaves the
   // page and comes back in one restyle of the whole document, not two
   // (each took a third of a second in a 2 MB document).
-  if (job.live() && node.isConnected) {
+  if (job.live() && docContains(node, job.doc)) {
     job.holdView(() => {
       for (const { name, value } of copy.attributes) node.setAttribute(name, value);
       node.replaceChildren(...copy.childNodes);
@@ -186,8 +187,8 @@ export function newDiagramTheme() {
 // rest of the document follows the style sheet. `newest`: doc is the newest
 // render's, so no diagram outside it is wanted any more.
 export function redrawStale(doc, holdView, { newest = false } = {}) {
-  if (newest) for (const node of drawn) if (!doc.contains(node)) drawn.delete(node);
-  const stale = [...drawn].filter((node) => drawnWith.get(node).look !== look && doc.contains(node));
+  if (newest) for (const node of drawn) if (!docContains(node, doc)) drawn.delete(node);
+  const stale = [...drawn].filter((node) => drawnWith.get(node).look !== look && docContains(node, doc));
   if (!stale.length) return Promise.resolve();
   const at = look;
   const job = { doc, holdView, live: () => look === at };
@@ -196,7 +197,7 @@ export function redrawStale(doc, holdView, { newest = false } = {}) {
   const run = drawing.then(afterNextPaint).then(async () => {
     for (const node of stale) {
       if (!job.live() || !window.mermaid) return;
-      if (!doc.contains(node) || drawnWith.get(node).look === look) continue;
+      if (!docContains(node, doc) || drawnWith.get(node).look === look) continue;
       await drawInPlace(node, job, drawnWith.get(node).source);
       await nextTask();
     }
@@ -220,7 +221,7 @@ function drawQueued(job) {
         await nextTask();
         if (!job.live() || !window.mermaid) return;
         const node = job.queue.shift();
-        if (node.isConnected) await drawInPlace(node, job);
+        if (docContains(node, job.doc)) await drawInPlace(node, job);
       }
     })
     .finally(() => {

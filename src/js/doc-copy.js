@@ -4,6 +4,7 @@
 // header, the contents or the find bar around it.
 import { $ } from './state.js';
 import { textOfRange, textOfBlocks } from './doc-text.js';
+import { docBlocks, storeOf } from './doc-blocks.js';
 
 // The selection our own select-all made, as the engine reported it right
 // after: while it stands unchanged, a copy takes the whole document without
@@ -42,13 +43,13 @@ export function selectedDocText() {
   const sel = window.getSelection();
   if (!doc || !sel || !sel.rangeCount || sel.isCollapsed || inField(document.activeElement)) return null;
   if (wholeSelection && wholeSelection.doc === doc && sameMark(wholeSelection.mark, selectionMark(sel))) {
-    return textOfBlocks(doc.children);
+    return textOfBlocks(docBlocks(doc));
   }
   const range = sel.getRangeAt(0);
   if (!range.intersectsNode(doc)) return null;
   const around = range.commonAncestorContainer;
   if (!doc.contains(around) && !around.contains(doc)) return null;
-  return textOfRange(range, doc);
+  return textOfRange(range, doc, storeOf(doc));
 }
 
 function onCopy(e) {

@@ -138,8 +138,11 @@ export function textOfBlocks(blocks, from = 0, to = blocks.length) {
 }
 
 // The text of what `range` holds of root's blocks; a range reaching outside
-// root gives only root's part.
-export function textOfRange(range, root) {
+// root gives only root's part. `runs`: root's block runs when it keeps the
+// blocks it does not show out of it (block-store.js); such a block is in the
+// range when the gap of its run is.
+export function textOfRange(range, root, runs = null) {
+  if (runs) return textOfStoredRange(range, runs);
   const out = writer();
   const blocks = root.children;
   const first = boundaryBlock(blocks, range.startContainer, root, 0);
@@ -147,6 +150,26 @@ export function textOfRange(range, root) {
   for (let i = first; i <= last; i++) {
     const block = blocks[i];
     if (range.intersectsNode(block)) blockInto(out, block, containsWhole(range, block) ? null : range);
+  }
+  return out.done();
+}
+
+function textOfStoredRange(range, runs) {
+  const out = writer();
+  const { queue, shown } = runs;
+  const first = runs.indexOf(range.startContainer) ?? 0;
+  const last = runs.indexOf(range.endContainer) ?? queue.length - 1;
+  for (let i = first; i <= last;) {
+    if (shown[i]) {
+      const block = queue[i];
+      if (range.intersectsNode(block)) blockInto(out, block, containsWhole(range, block) ? null : range);
+      i++;
+      continue;
+    }
+    const end = Math.min(runs.runEnd(i), last + 1);
+    const gap = runs.gaps.get(runs.runStart(i));
+    if (gap && range.intersectsNode(gap)) for (let k = i; k < end; k++) blockInto(out, queue[k], null);
+    i = end;
   }
   return out.done();
 }

@@ -5,6 +5,8 @@
 // formulas typeset (reveal.js); only one that may hold a hit is prepared, so
 // a search of a 64 MiB document costs about one read of its text.
 import { prepareBlock } from './reveal.js';
+import { docBlocks, storeOf } from './doc-blocks.js';
+import { topBlockIn } from './block-store.js';
 import { t } from './i18n.js';
 
 // Typeset maths and diagrams hold text the reader never sees as written.
@@ -99,17 +101,21 @@ function labelsMayHold(pre, needle, caseSensitive) {
 const MAY_BE_LABEL = /^(?:[0-9]+|[\p{L}\p{N}_+#.-]+)$/u;
 
 // The top-level blocks of root whose code, not built yet, would get labels
-// holding needle. One walk of the document's code blocks, and only for a
-// needle a label can hold at all.
+// holding needle. One walk of the document's code blocks (those kept out of
+// root too), and only for a needle a label can hold at all.
 function blocksWithLabelHits(root, needle, caseSensitive) {
   const blocks = new Set();
   const copy = caseSensitive ? t('copy') : t('copy').toLowerCase();
   if (!MAY_BE_LABEL.test(needle) && !copy.includes(needle)) return blocks;
-  for (const pre of root.getElementsByTagName('pre')) {
-    if (!labelsMayHold(pre, needle, caseSensitive)) continue;
-    let top = pre;
-    while (top.parentNode !== root) top = top.parentNode;
-    blocks.add(top);
+  const runs = storeOf(root);
+  for (const container of runs ? [root, runs.shelf] : [root]) {
+    for (const pre of container.getElementsByTagName('pre')) {
+      if (!labelsMayHold(pre, needle, caseSensitive)) continue;
+      if (runs) { blocks.add(topBlockIn(runs, pre)); continue; }
+      let top = pre;
+      while (top.parentNode !== root) top = top.parentNode;
+      blocks.add(top);
+    }
   }
   return blocks;
 }
@@ -145,7 +151,11 @@ export function findHits(root, needle, caseSensitive, limit) {
   const labelled = blocksWithLabelHits(root, needle, caseSensitive);
   const found = [];
   let total = 0;
-  for (let block = root.firstChild; block && total < limit; block = block.nextSibling) {
+  // A document that keeps blocks out of root is read from its block list;
+  // another from root itself, loose text included.
+  const list = storeOf(root) ? docBlocks(root) : root.childNodes;
+  for (let k = 0; k < list.length && total < limit; k++) {
+    let block = list[k];
     if (!mayHold(block, needle, caseSensitive, labelled)) continue;
     const prepared = block.nodeType === Node.ELEMENT_NODE ? prepareBlock(block) : null;
     if (prepared) block = prepared;

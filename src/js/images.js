@@ -6,6 +6,7 @@ import { hasHost, readAsset } from './host.js';
 import { inFolder } from './paths.js';
 import { describeError } from './errors.js';
 import { imageAddresses } from './image-addresses.js';
+import { docQueryAll } from './doc-blocks.js';
 
 const LEFT_TO_WEBVIEW = /^(?:https?|data|blob|file):/i;
 
@@ -77,7 +78,7 @@ function showFailed(img, reason) {
 }
 
 onLangChange(() => {
-  for (const note of document.querySelectorAll('#doc .img-failed')) if (notes.has(note)) paintNote(note);
+  for (const note of docQueryAll('.img-failed')) if (notes.has(note)) paintNote(note);
 });
 
 // Resolves once every image of root has been handled; one failing image never

@@ -3,16 +3,17 @@
 // Home and End;
 // Escape closing the find bar wherever the focus is; and the skip link, the
 // first Tab stop, to the document.
-import { state, $, $$ } from './state.js';
+import { state, $ } from './state.js';
 import { openFind, closeFind, findAgain } from './find.js';
 import { scrollToHeading, lastHeadingAbove } from './toc.js';
 import { topInView } from './reveal.js';
 import { focusInDocument, blockInView } from './doc-focus.js';
+import { docQueryAll, docContains } from './doc-blocks.js';
 
 const TYPING = 'input, textarea, select, [contenteditable]:not([contenteditable="false"])';
 // Space presses these; it scrolls only from elsewhere.
 const PRESSABLE = 'button, a[href], summary, [role="button"], [role="link"]';
-const HEADINGS = '#doc h1, #doc h2, #doc h3, #doc h4, #doc h5, #doc h6';
+const HEADINGS = 'h1, h2, h3, h4, h5, h6';
 // A heading key pressed again while the view still glides to the last one
 // goes on from that one, not from where the glide has got to.
 const GLIDE_MS = 1000;
@@ -48,7 +49,7 @@ function forgetJump(e) {
 // none (then where the headings stand decides).
 function stepBase(headings) {
   const { heading, at } = lastJump;
-  if (!heading || !heading.isConnected) return -1;
+  if (!heading || !docContains(heading)) return -1;
   const recent = performance.now() - at < GLIDE_MS;
   const top = topInView(heading);
   const inView = document.activeElement === heading && top !== null && top >= 0 && top < window.innerHeight;
@@ -56,7 +57,7 @@ function stepBase(headings) {
 }
 
 function stepHeading(delta) {
-  const headings = Array.from($$(HEADINGS));
+  const headings = docQueryAll(HEADINGS);
   if (!headings.length) return;
   const base = stepBase(headings);
   // Under the header; at the very top of the page, what begins the document

@@ -127,11 +127,7 @@ function showBuilt(ctx) {
   const tocScroll = fromTop || !toc ? 0 : toc.scrollTop;
   resetFind();
   beginBuild(ctx, doc);
-  // Node by node: a range's extractContents is quadratic in the webview.
-  const blocks = document.createDocumentFragment();
-  while (next.firstChild) blocks.appendChild(next.firstChild);
-  doc.replaceChildren(blocks);
-  finishBuild(ctx, place, doc);
+  finishBuild(ctx, place, doc, next);
   if (fromTop) jumpTo(0);
   buildToc({ opening: ctx.opening });
   if (toc) toc.scrollTop = tocScroll;

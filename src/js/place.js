@@ -8,18 +8,7 @@ import { readingPlace, restorePlace } from './reading-place.js';
 import { jumpTo } from './pipeline.js';
 import { anchorIndex, decoded } from './anchors.js';
 import { sourceText } from './formula-source.js';
-
-// The top-level blocks of the document in order, without the stand-ins of a
-// folded document. Kept while the same render is shown: a long document has
-// hundreds of thousands of them.
-let blocks = [];
-
-function docBlocks() {
-  const doc = $('#doc');
-  const fresh = blocks.length && blocks[0].parentElement === doc && blocks[blocks.length - 1].parentElement === doc;
-  if (!fresh) blocks = doc ? Array.from(doc.children).filter((el) => !el.classList.contains('gap')) : [];
-  return blocks;
-}
+import { docBlocks, docElementById, docQueryAll } from './doc-blocks.js';
 
 export function blockAt(index) {
   const list = docBlocks();
@@ -71,9 +60,9 @@ export function landOn(el) {
 export function fragmentTarget(fragment) {
   const doc = $('#doc');
   if (!doc || !fragment) return null;
-  const own = document.getElementById(decoded(fragment));
-  if (own && own !== doc && doc.contains(own)) return own;
-  const headings = Array.from(doc.querySelectorAll('h1, h2, h3, h4, h5, h6'));
+  const own = docElementById(decoded(fragment), doc);
+  if (own) return own;
+  const headings = docQueryAll('h1, h2, h3, h4, h5, h6', doc);
   const i = anchorIndex(fragment, headings.map(sourceText));
   return i >= 0 ? headings[i] : null;
 }

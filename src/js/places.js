@@ -9,6 +9,7 @@ import { placeNow, goToPlace, blockAt, fragmentTarget, landOn } from './place.js
 import { anchorsOf } from './anchors.js';
 import { sourceText } from './formula-source.js';
 import { jumpTo } from './pipeline.js';
+import { docQueryAll } from './doc-blocks.js';
 
 export const PLACES_KEY = 'tl-places';
 export const PLACES_MAX = 200;
@@ -78,7 +79,7 @@ function onScroll() {
 const shownDoc = { path: '', print: '', headings: [], anchors: [] };
 
 function readHeadings() {
-  shownDoc.headings = Array.from(document.querySelectorAll('#doc h1, #doc h2, #doc h3, #doc h4, #doc h5, #doc h6'));
+  shownDoc.headings = docQueryAll('h1, h2, h3, h4, h5, h6');
   shownDoc.anchors = anchorsOf(shownDoc.headings.map(sourceText));
 }
 

@@ -23,6 +23,7 @@ import { foldsWhenLong, scheduleFold, layoutKeyOf } from './folding.js';
 import { fillView, onScroll } from './view-fill.js';
 import { pump, sliceSize } from './block-pump.js';
 import { holdUntilScrollRests } from './scroll-rest.js';
+import { attachForPrint, storeAfterPrint } from './block-store.js';
 
 export { prepareBeforeShowing } from './block-runs.js';
 export { holdViewWhile } from './view-hold.js';
@@ -86,12 +87,43 @@ export function showsInParts(blockCount) {
   return blockCount > SHOWN_WHOLE_UP_TO;
 }
 
-// Ends the build of render ctx: the blocks at `place` (from readingPlace, or
-// the top) and a screenful or two around it are shown at once, the rest in the
-// background; the view is put back on that place.
-export function finishBuild(ctx, place = null, root = doc()) {
+// Documents of more top-level blocks than this keep those not shown out of
+// #doc (block-store.js): undisplayed, 350,000 blocks still cost a third of a
+// second in every forced layout, and every restyle grew with them.
+const STORES_PAST = MEASURES_ALL_UP_TO;
+
+// Moves the children of `built` into root, node by node: a range's
+// extractContents is quadratic in the webview.
+function moveAll(built, root) {
+  const blocks = document.createDocumentFragment();
+  while (built.firstChild) blocks.appendChild(built.firstChild);
+  root.replaceChildren(blocks);
+}
+
+// The runs of render ctx over its blocks, in `built` (the element it was built
+// in) or already in root. A very long document's stay on the shelf, `built`
+// itself, taken out of the page: only those shown join root.
+function runsOf(ctx, root, built) {
+  let runs = null;
+  const whenShown = () => scheduleFold(runs);
+  if (built && built.childElementCount > STORES_PAST) {
+    built.remove();
+    root.replaceChildren();
+    runs = new BlockRuns(root, ctx, { blocks: Array.from(built.children), shelf: built, whenShown });
+  } else {
+    if (built) moveAll(built, root);
+    runs = new BlockRuns(root, ctx, { whenShown });
+  }
+  return runs;
+}
+
+// Ends the build of render ctx: its blocks (in `built`, or in root already)
+// go into root; those at `place` (from readingPlace, or the top) and a
+// screenful or two around it are shown at once, the rest in the background;
+// the view is put back on that place.
+export function finishBuild(ctx, place = null, root = doc(), built = null) {
   layoutWatch?.disconnect();
-  const runs = new BlockRuns(root, ctx, () => scheduleFold(runs));
+  const runs = runsOf(ctx, root, built);
   ctx.runs = runs;
   root.classList.remove(BUILDING);
   $('#toc')?.classList.remove(BUILDING);
@@ -198,5 +230,13 @@ export function initReveal() {
   document.addEventListener('selectionchange', foldLater);
   document.addEventListener('focusout', foldLater);
   // Print lays out every block, shown or not.
-  window.addEventListener('beforeprint', prepareAll);
+  window.addEventListener('beforeprint', () => {
+    prepareAll();
+    const runs = runsOnScreen();
+    if (runs) attachForPrint(runs);
+  });
+  window.addEventListener('afterprint', () => {
+    const runs = runsOnScreen();
+    if (runs) storeAfterPrint(runs);
+  });
 }

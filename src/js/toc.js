@@ -1,9 +1,10 @@
 // The table of contents: one entry per h2/h3, and the entry of the reading
 // position highlighted as the page scrolls.
-import { $, $$ } from './state.js';
+import { $ } from './state.js';
 import { revealThrough, topInView } from './reveal.js';
 import { afterNextPaint } from './tasks.js';
 import { focusInDocument } from './doc-focus.js';
+import { docQueryAll } from './doc-blocks.js';
 import { initColumn, resetColumn, followActive } from './toc-column.js';
 import { FORMULA, sourceText } from './formula-source.js';
 
@@ -52,7 +53,7 @@ export function buildToc({ opening = false } = {}) {
   const toc = $('#toc');
   if (!toc) return;
   const id = ++listing;
-  headings = Array.from($$('#doc h2, #doc h3'));
+  headings = docQueryAll('h2, h3');
   entriesByHref = new Map();
   activeLinks = [];
   toc.textContent = '';
