@@ -1,8 +1,9 @@
 // The hostile documents of the security review opened in the real program,
 // under its own Xvfb session (tests/e2e/harness.mjs): for each, the time from
 // the launch to the first screen (the window shows the document), to the end
-// of the render, the longest the page's thread was held after the first
-// screen (the longest gap of a 20 ms timer in the page), and the peak PSS of
+// of the render, the longest the page's thread was held once the document
+// was in the page (the longest gap of a 20 ms timer in the page: with the
+// task that showed the first screen, and after it), and the peak PSS of
 // all the program's processes. A run past 3 GiB or the time limit is stopped.
 // Times are also printed as ratios to the reference run in the same script:
 // a 1 MiB README-style document.
@@ -18,13 +19,21 @@ const LIMIT_MS = Number(limit) * 1000;
 const MEMORY_CAP = 3 * 2 ** 30;
 
 // Installed in the page as soon as the session reaches it.
+// `__longest`: the longest gap once the document is in the page, the task that
+// put it there included; `__longestAfter`: only gaps that began with the
+// document already in the page, after its first screen.
 function watchTheThread() {
   if (window.__longest !== undefined) return true;
   window.__longest = 0;
+  window.__longestAfter = 0;
   let last = performance.now();
+  let shown = false;
   setInterval(() => {
     const now = performance.now();
-    if (document.querySelector('#doc')?.childElementCount) window.__longest = Math.max(window.__longest, now - last - 20);
+    const there = Boolean(document.querySelector('#doc')?.childElementCount);
+    if (there) window.__longest = Math.max(window.__longest, now - last - 20);
+    if (there && shown) window.__longestAfter = Math.max(window.__longestAfter, now - last - 20);
+    shown = there;
     last = now;
   }, 20);
   return true;
@@ -49,7 +58,7 @@ async function open(name) {
       try { process.kill(program, 'SIGKILL'); } catch { /* gone */ }
     }
   }, 200);
-  const result = { firstScreen: null, rendered: null, longest: null };
+  const result = { firstScreen: null, rendered: null, longest: null, longestAfter: null };
   // The page's thread may be held past any wait's deadline: the run ends at the limit regardless.
   let timer;
   const overTime = new Promise((_, fail) => { timer = setTimeout(() => fail(new Error(`not done in ${limit} s`)), LIMIT_MS); });
@@ -69,7 +78,7 @@ async function open(name) {
         .then(() => { result.rendered = Date.now() - start; }, () => {});
       // A second of reading after the render: drawing and typesetting may go on.
       await new Promise((ok) => setTimeout(ok, 1000));
-      result.longest = await drv.eval(() => window.__longest).catch(() => null);
+      [result.longest, result.longestAfter] = await drv.eval(() => [window.__longest, window.__longestAfter]).catch(() => [null, null]);
     })()]);
   } catch (e) {
     result.error = capped ? 'over 3 GiB, stopped' : e.message.split('\n')[0];
@@ -83,15 +92,15 @@ async function open(name) {
 
 const s = (ms) => (ms == null ? '—' : `${(ms / 1000).toFixed(1)} s`);
 const ratio = (a, b) => (a && b ? `${(a / b).toFixed(1)}×` : '—');
-console.log(`| document | first screen | × reference | render end | longest task | peak PSS |${''}`);
-console.log('|---|---|---|---|---|---|');
+console.log('| document | first screen | × reference | render end | longest task | after the first screen | peak PSS |');
+console.log('|---|---|---|---|---|---|---|');
 let reference = null;
 for (const name of Object.keys(HOSTILE)) {
   if (only && !name.includes(only) && !name.startsWith('reference')) continue;
   const r = await open(name);
   reference ??= r;
-  const longest = r.longest == null ? '—' : `${Math.round(r.longest)} ms`;
-  console.log(`| ${name} | ${s(r.firstScreen)} | ${ratio(r.firstScreen, reference.firstScreen)} | ${s(r.rendered)} | ${longest} `
+  const ms = (v) => (v == null ? '—' : `${Math.round(v)} ms`);
+  console.log(`| ${name} | ${s(r.firstScreen)} | ${ratio(r.firstScreen, reference.firstScreen)} | ${s(r.rendered)} | ${ms(r.longest)} | ${ms(r.longestAfter)} `
     + `| ${(r.peak / 2 ** 30).toFixed(2)} GiB${r.error ? ` (${r.error})` : ''} |`);
   if (r.error) console.log(`  at the peak (GiB): ${Object.entries(r.peakBy).map(([n, b]) => `${n} ${(b / 2 ** 30).toFixed(2)}`).join(', ')}`);
 }

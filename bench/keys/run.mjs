@@ -218,6 +218,9 @@ async function run(kilobytes) {
       }, at);
       if (!entry) break;
       await settle(1000);
+      // Each entry is clicked where the last one was (scrolled to the column's
+      // middle): the pointer leaves first, or the move to it never reports.
+      await d.x('xdotool', ['mousemove', '0', '0']);
       r.contentsTries.push(await timed('contents click', async () => {
         await click(d, drv, id, `#toc a[href="${entry}"]`);
         await viewWait(drv, new Function('href', `const h = document.getElementById(decodeURIComponent(href.slice(1)));

@@ -4,7 +4,7 @@
 // Shows blocks from index i on until they reach `px` below the top of block i.
 export function fillFrom(runs, i, px) {
   const { queue } = runs;
-  let step = 8;
+  let step = runs.firstStep;
   let end = i;
   while (end < queue.length) {
     runs.showRange(end, end + step);
@@ -18,7 +18,7 @@ export function fillFrom(runs, i, px) {
 // reach `px` above the bottom of block end - 1.
 export function fillBack(runs, end, px) {
   const { queue, shown } = runs;
-  let step = 8;
+  let step = runs.firstStep;
   let from = end;
   while (from > 0 && !shown[from - 1]) {
     const next = Math.max(runs.runStart(from - 1), from - step);
@@ -34,13 +34,13 @@ export function fillBack(runs, end, px) {
 // exact as it was taken; further down, blocks above stay in gaps.
 const SHOWN_ABOVE_AT_ONCE = 600;
 
-export function firstShownFor(at) {
-  return at <= SHOWN_ABOVE_AT_ONCE ? 0 : at - 2;
+export function firstShownFor(runs, at) {
+  return at <= SHOWN_ABOVE_AT_ONCE && !runs.heavy ? 0 : Math.max(0, at - 2);
 }
 
 // Shows block `at`, what comes before it as firstShownFor says, and three
 // screens from it on.
 export function showAround(runs, at) {
-  runs.showRange(firstShownFor(at), at);
+  runs.showRange(firstShownFor(runs, at), at);
   fillFrom(runs, at, 3 * window.innerHeight);
 }

@@ -50,6 +50,8 @@ export class BlockRuns {
     this.layoutKey = ''; // what the measured heights depend on
     this.measuresAll = false; // whether the background lays out every block once
     this.gapScale = 1; // how much of its expected height a gap stands for (fitScrollRange)
+    this.heavy = false; // too many elements to lay out whole (reveal.js)
+    this.firstStep = 8; // blocks shown at once before the view is measured again (block-fill.js)
   }
 
   get length() {

@@ -13,7 +13,7 @@ import { scrollHeld, scrollRested } from './scroll-rest.js';
 const FOLDS_PAST = 1000;
 
 export function foldsWhenLong(runs) {
-  return runs.length > FOLDS_PAST;
+  return runs.length > FOLDS_PAST || runs.heavy;
 }
 
 // Blocks further from the view than this many screens are folded.

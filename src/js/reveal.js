@@ -92,6 +92,19 @@ export function showsInParts(blockCount) {
 // second in every forced layout, and every restyle grew with them.
 const STORES_PAST = MEASURES_ALL_UP_TO;
 
+// A document of more elements than this, counted as rendered (before its code
+// is built and its formulas typeset), is heavy, whatever its number of blocks:
+// it is laid out only where the reader is, as a very long one. A megabyte of
+// links, table rows, list items or footnotes is 70,000 to 800,000 elements in
+// a few dozen to a few hundred blocks, each block thousands of them; shown
+// whole, or a slice of 32 blocks at a time in the background, each held the
+// page for 2 to 9 s. A README of 2 MB is about 20,000.
+const HEAVY_PAST = 50000;
+
+function isHeavy(built) {
+  return built.childElementCount > STORES_PAST || built.getElementsByTagName('*').length > HEAVY_PAST;
+}
+
 // Moves the children of `built` into root, node by node: a range's
 // extractContents is quadratic in the webview.
 function moveAll(built, root) {
@@ -106,10 +119,12 @@ function moveAll(built, root) {
 function runsOf(ctx, root, built) {
   let runs = null;
   const whenShown = () => scheduleFold(runs);
-  if (built && built.childElementCount > STORES_PAST) {
+  if (built && isHeavy(built)) {
     built.remove();
     root.replaceChildren();
     runs = new BlockRuns(root, ctx, { blocks: Array.from(built.children), shelf: built, whenShown });
+    runs.heavy = true;
+    runs.firstStep = 1;
   } else {
     if (built) moveAll(built, root);
     runs = new BlockRuns(root, ctx, { whenShown });
@@ -129,7 +144,7 @@ export function finishBuild(ctx, place = null, root = doc(), built = null) {
   $('#toc')?.classList.remove(BUILDING);
   if (!runs.length) return;
   layoutWatch?.observe(root);
-  if (!showsInParts(runs.length)) {
+  if (!showsInParts(runs.length) && !runs.heavy) {
     // A short document is shown whole: it lays out in a moment.
     runs.showAll();
     if (place) restoreIn(runs, place);
@@ -138,11 +153,11 @@ export function finishBuild(ctx, place = null, root = doc(), built = null) {
   root.classList.add(PARTIAL);
   estimateAll(runs.queue, root);
   runs.folds = foldsWhenLong(runs);
-  runs.measuresAll = runs.length <= MEASURES_ALL_UP_TO;
+  runs.measuresAll = !runs.heavy && runs.length <= MEASURES_ALL_UP_TO;
   const at = place ? Math.max(0, Math.min(place.blockIndex, runs.length - 1)) : 0;
   showAround(runs, at);
   if (runs.hidden) {
-    const start = firstShownFor(at);
+    const start = firstShownFor(runs, at);
     let end = start;
     while (runs.shown[end]) end++;
     calibrate(runs.queue, start, end);
@@ -161,7 +176,7 @@ export function revealThrough(el, root = doc()) {
   if (!runs || !runs.hidden || !el) return;
   const at = runs.indexOf(el) ?? -1;
   if (at < 0) return;
-  runs.showRange(Math.max(0, at - 8), at);
+  runs.showRange(Math.max(0, at - runs.firstStep), at);
   fillFrom(runs, at, 2 * window.innerHeight);
   if (runs.hidden) holdUntilScrollRests(() => { if (runs.root.isConnected) fillView(runs); });
 }

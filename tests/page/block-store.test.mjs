@@ -130,3 +130,31 @@ test('a document of 20,000 blocks copies, prints and restores its place whole, t
   await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
   await assertBounded(page, 'after a print');
 });
+
+// 200 paragraphs of 600 links each: few blocks, 120,000 elements.
+const LINKS = Array.from({ length: 200 }, (_, i) => `P${i} ${'[a](b) '.repeat(600).trim()}`).join('\n\n');
+const LINKS_TEXT = Array.from({ length: 200 }, (_, i) => `P${i} ${'a '.repeat(600).trim()}`).join('\n\n');
+
+test('a document of few blocks but 120,000 elements lays out only those near the view, and copies whole', async () => {
+  const { page } = await openBrowserDoc(shared.browser, shared.server, LINKS, { viewport: { width: 1100, height: 820 } });
+  const elements = () => page.evaluate(() => document.querySelectorAll('#doc *').length);
+  const opened = await elements();
+  assert.ok(opened <= 20000, `after the open #doc holds ${opened} elements`);
+  assert.equal(await page.evaluate(() => import('/src/js/reveal.js').then((R) => R.allRevealed())), true, 'no background pass lays it all out');
+
+  await page.keyboard.press('End');
+  await waitInPage(page, () => {
+    const last = document.querySelector('#doc').lastElementChild;
+    const r = last.getBoundingClientRect();
+    return last.textContent.startsWith('P199 ') && r.height > 0 && r.bottom <= innerHeight + 1;
+  }, undefined, 15000);
+  const atEnd = await elements();
+  assert.ok(atEnd <= 20000, `after End #doc holds ${atEnd} elements`);
+
+  await page.mouse.click(900, 400);
+  await page.keyboard.press('Control+a');
+  await page.evaluate(() => navigator.clipboard.writeText('(nothing copied)'));
+  await page.keyboard.press('Control+c');
+  await waitInPage(page, () => navigator.clipboard.readText().then((text) => text !== '(nothing copied)'), undefined, 15000);
+  assert.ok(await page.evaluate((want) => navigator.clipboard.readText().then((text) => text === want), LINKS_TEXT), 'the clipboard holds the whole document');
+});
