@@ -22,6 +22,7 @@ import { execFileSync } from 'node:child_process';
 import { desktop, waitFor } from '../../tests/e2e/harness.mjs';
 import { processTable, descendants } from '../../tests/e2e/procs.mjs';
 import { click } from '../../tests/e2e/pointer.mjs';
+import { contentsEntry, contentsSize } from '../../tests/e2e/contents.mjs';
 
 const [sizes = '2048,10240', limit = '120'] = process.argv.slice(2);
 // How many times Ctrl+End and a contents click are timed (BENCH_TRIES).
@@ -208,21 +209,19 @@ async function run(kilobytes) {
       await viewWait(drv, new Function('y', `return scrollY > y + 100 && (${drawnInView})()`), 'the wheel\'s screen drawn', yBefore);
     });
     // An entry three quarters down the contents; more tries go to others
-    // spread over it.
+    // spread over it. The column is scrolled to each first, as by its scroll bar.
     r.contentsTries = [];
-    for (let i = 0; i < TRIES; i++) {
+    const size = await contentsSize(drv);
+    for (let i = 0; i < TRIES && size; i++) {
       const at = i === 0 ? 0.75 : (i - 0.5) / TRIES;
-      const entry = await drv.eval((share) => {
-        const links = document.querySelectorAll('#toc a[href^="#"]');
-        return links.length ? links[Math.floor(links.length * share)].getAttribute('href') : null;
-      }, at);
-      if (!entry) break;
+      const selector = await contentsEntry(drv, Math.floor(size * at));
+      const entry = await drv.eval((sel) => document.querySelector(sel).getAttribute('href'), selector);
       await settle(1000);
       // Each entry is clicked where the last one was (scrolled to the column's
       // middle): the pointer leaves first, or the move to it never reports.
       await d.x('xdotool', ['mousemove', '0', '0']);
       r.contentsTries.push(await timed('contents click', async () => {
-        await click(d, drv, id, `#toc a[href="${entry}"]`);
+        await click(d, drv, id, selector);
         await viewWait(drv, new Function('href', `const h = document.getElementById(decodeURIComponent(href.slice(1)));
           const top = h && h.getBoundingClientRect().top;
           return top != null && top >= 0 && top < innerHeight && (${drawnInView})();`), 'the heading drawn in view', entry);

@@ -116,10 +116,7 @@ function resetFind() {
 
 // Puts the built document in #doc in one step, so that no frame shows neither
 // the old nor the new one. A re-render lands where the reader is by then, an
-// open at the top. `opening`: the document was just opened (the whole after
-// its head, too), so the contents list its first entries now and the rest over
-// the next frames; ten thousand entries laid out at once held the window for
-// a second.
+// open at the top; the contents column keeps where it was scrolled to.
 function showBuilt(ctx) {
   const { next, doc, fromTop } = ctx;
   const place = fromTop ? null : readingPlace();
@@ -129,7 +126,7 @@ function showBuilt(ctx) {
   beginBuild(ctx, doc);
   finishBuild(ctx, place, doc, next);
   if (fromTop) jumpTo(0);
-  buildToc({ opening: ctx.opening });
+  buildToc();
   if (toc) toc.scrollTop = tocScroll;
 }
 
@@ -212,7 +209,6 @@ export async function render({ fromTop = false, head = null, afterHead = false }
     doc: $('#doc'),
     next: buildingPlace(),
     fromTop,
-    opening: fromTop || afterHead,
     long: false,
     later: [],
     drawn: afterHead ? drawnBySource($('#doc')) : null,

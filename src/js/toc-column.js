@@ -3,57 +3,52 @@
 // (scrolled it, dragged its scroll bar, moved through it with keys) to look
 // further; then it stays where they put it until they turn back to the
 // document. The whole list is one Tab stop, on the active entry, and the
-// arrow keys move between entries.
+// arrow keys move between entries. Entries go by index: the one wanted may
+// not be listed yet (toc-list.js).
 import { $ } from './state.js';
+import { entryAt, entryBox, entryCount, entryIndex, followView, setRole } from './toc-list.js';
 
 let held = false; // the reader has the column: it does not follow
 let owed = false; // the active entry moved meanwhile, or was not there to show
-let current = null; // the active entry
-let stop = null; // the entry the Tab key reaches
+let current = -1; // the index of the active entry, -1 above the first heading
 
-const entryOf = (target) => (target instanceof Element ? target.closest('#toc a') : null);
+const setStop = (index) => { if (index >= 0) setRole('stop', index); };
 
-function setStop(link) {
-  if (link === stop || !link) return;
-  if (stop) stop.tabIndex = -1;
-  link.tabIndex = 0;
-  stop = link;
-}
-
-// Scrolls the column so that link stands in its middle, unless it is well
-// inside the view already. False when the column is not shown.
-function bringIntoColumn(toc, link) {
+// Scrolls the column so that entry `index` stands in its middle, unless it
+// is well inside the view already. False when the column is not shown.
+function bringIntoColumn(toc, index) {
   const view = toc.clientHeight;
-  if (!view || !link.isConnected) return false;
-  const r = link.getBoundingClientRect();
-  const top = r.top - toc.getBoundingClientRect().top - toc.clientTop;
-  const margin = Math.min(view / 4, 2 * r.height);
-  if (top < margin || top + r.height > view - margin) toc.scrollTop += top - (view - r.height) / 2;
+  if (!view) return false;
+  const { top: at, height } = entryBox(index);
+  const top = at - toc.scrollTop;
+  const margin = Math.min(view / 4, 2 * height);
+  if (top < margin || top + height > view - margin) {
+    toc.scrollTop += top - (view - height) / 2;
+    followView();
+  }
   return true;
 }
 
 // A new list: the first entry is its Tab stop until an entry is active.
-export function resetColumn(first) {
-  stop = null;
-  current = null;
+export function resetColumn() {
+  current = -1;
   held = false;
   owed = false;
-  setStop(first);
+  setStop(0);
 }
 
-// Told at every update of the active entry, and whenever more entries were
-// listed; `link` is the active entry, or null above the first heading.
-export function followActive(link) {
-  const changed = link !== current;
-  current = link;
+// Told at every update of the active entry; `index` is the active entry's,
+// or -1 above the first heading.
+export function followActive(index) {
+  const changed = index !== current;
+  current = index;
   if (!changed && !owed) return;
   const toc = $('#toc');
-  // Above the first heading, the column shows where its list begins.
-  const shown = link || toc?.querySelector('a');
-  if (!shown) return;
-  if (link && !toc.contains(document.activeElement)) setStop(link);
+  if (!toc || !entryCount()) return;
+  if (index >= 0 && !toc.contains(document.activeElement)) setStop(index);
   if (held) { owed = true; return; }
-  owed = !bringIntoColumn(toc, shown);
+  // Above the first heading, the column shows where its list begins.
+  owed = !bringIntoColumn(toc, Math.max(0, index));
 }
 
 function take() {
@@ -69,36 +64,39 @@ function giveBack() {
 }
 
 const MOVES = {
-  ArrowDown: (link) => link.parentElement.nextElementSibling?.querySelector('a'),
-  ArrowUp: (link) => link.parentElement.previousElementSibling?.querySelector('a'),
-  Home: (link) => link.closest('ul').querySelector('a'),
-  End: (link) => link.closest('ul').lastElementChild?.querySelector('a'),
+  ArrowDown: (index) => index + 1,
+  ArrowUp: (index) => index - 1,
+  Home: () => 0,
+  End: () => entryCount() - 1,
 };
 
 function onColumnKey(e) {
-  const link = entryOf(e.target);
-  const move = link && !e.altKey && !e.ctrlKey && !e.metaKey && Object.hasOwn(MOVES, e.key) && MOVES[e.key];
+  const index = entryIndex(e.target);
+  const move = index >= 0 && !e.altKey && !e.ctrlKey && !e.metaKey && Object.hasOwn(MOVES, e.key) && MOVES[e.key];
   if (!move) return;
-  const next = move(link);
+  const next = move(index);
   e.preventDefault();
-  if (!next) return;
+  if (next < 0 || next >= entryCount()) return;
   take();
   setStop(next);
-  next.focus({ preventScroll: true });
+  entryAt(next).focus({ preventScroll: true });
   bringIntoColumn($('#toc'), next);
 }
 
 export function initColumn() {
   const toc = $('#toc');
   if (!toc) return;
+  toc.addEventListener('scroll', () => followView(), { passive: true });
+  new ResizeObserver(() => followView()).observe(toc);
   toc.addEventListener('wheel', take, { passive: true });
   toc.addEventListener('touchmove', take, { passive: true });
   // Pressed between entries or on the scroll bar, the column is being
   // scrolled; an entry followed is a jump in the document the reader chose.
-  toc.addEventListener('pointerdown', (e) => { if (!entryOf(e.target)) take(); });
-  toc.addEventListener('click', (e) => { if (entryOf(e.target)) giveBack(); });
+  const onEntry = (e) => entryIndex(e.target) >= 0;
+  toc.addEventListener('pointerdown', (e) => { if (!onEntry(e)) take(); });
+  toc.addEventListener('click', (e) => { if (onEntry(e)) giveBack(); });
   toc.addEventListener('keydown', onColumnKey);
-  toc.addEventListener('focusin', (e) => setStop(entryOf(e.target)));
+  toc.addEventListener('focusin', (e) => setStop(entryIndex(e.target)));
   const elsewhere = (e) => { if (!(e.target instanceof Node && toc.contains(e.target))) giveBack(); };
   for (const type of ['keydown', 'wheel', 'pointerdown', 'touchstart']) {
     window.addEventListener(type, elsewhere, { capture: true, passive: true });

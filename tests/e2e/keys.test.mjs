@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
 import { click } from './pointer.mjs';
+import { contentsSize } from './contents.mjs';
 
 const PAGE_ENV = process.env.TALLOWEN_PAGE_DIR ? { TALLOWEN_PAGE_DIR: process.env.TALLOWEN_PAGE_DIR } : {};
 
@@ -29,7 +30,7 @@ async function openDoc(t) {
 
 test('after a contents click, PageDown, End and Home move the document, not the contents column', async (t) => {
   const { d, drv, id } = await openDoc(t);
-  await waitFor(() => drv.eval(() => document.querySelectorAll('#toc a').length === 160), { what: 'the contents listed' });
+  await waitFor(async () => (await contentsSize(drv)) === 160, { what: 'the contents listed' });
   await click(d, drv, id, '#toc a[href="#h-40-Part-40"]');
   await waitFor(() => drv.eval(() => Math.abs(document.getElementById('h-40-Part-40').getBoundingClientRect().top - 72) < 2),
     { what: 'the heading under the header' });

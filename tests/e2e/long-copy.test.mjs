@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
 import { click, clickInView } from './pointer.mjs';
+import { contentsEntry } from './contents.mjs';
 import { sectionsMarkdown, sectionsText } from '../page/sections.mjs';
 
 const PAGE_ENV = process.env.TALLOWEN_PAGE_DIR ? { TALLOWEN_PAGE_DIR: process.env.TALLOWEN_PAGE_DIR } : {};
@@ -53,7 +54,7 @@ const headingAt = (drv, n) => drv.eval((k) => {
 
 test('a click, forty PageDowns and a Shift+click copy all the text between, folded meanwhile', async (t) => {
   const { d, drv, id } = await openFolded(t);
-  await click(d, drv, id, '#toc li:nth-child(100) a');
+  await click(d, drv, id, await contentsEntry(drv, 99));
   // Clicked once it stands still, as a reader clicks what they see.
   let start = null;
   await waitFor(async () => {

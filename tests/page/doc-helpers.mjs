@@ -1,6 +1,7 @@
 // Opening a Markdown document in the reader for page tests, in either mode, and
 // watching what the page copies.
 import { openReader, waitInPage } from './harness.mjs';
+import { entryInColumn, entrySelector, listSize, scrollColumnTo } from './contents-view.mjs';
 
 export const DOC_PATH = '/docs/a.md';
 
@@ -64,3 +65,16 @@ export async function shownWhole(page, timeout = 30000) {
 export const copies = (page) => page.evaluate(() => window.__copied.slice());
 export const toastText = (page) => page.evaluate(() => document.getElementById('toast')?.textContent ?? null);
 export const fence = (lang, body) => '```' + lang + '\n' + body + '\n```\n';
+
+// How many entries the contents list holds: only those near the column's view
+// are in the page, each saying its place in the whole.
+export const contentsSize = (page) => page.evaluate(listSize);
+
+// The selector of the contents entry of heading `index` (from 0), once the
+// column has been scrolled to it and it is listed in the column's view.
+export async function contentsEntry(page, index) {
+  const selector = entrySelector(index);
+  await page.evaluate(scrollColumnTo, index);
+  await waitInPage(page, entryInColumn, selector);
+  return selector;
+}

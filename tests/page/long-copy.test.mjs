@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, waitInPage } from './harness.mjs';
-import { openBrowserDoc } from './doc-helpers.mjs';
+import { openBrowserDoc, contentsEntry } from './doc-helpers.mjs';
 import { sectionsMarkdown, sectionsText } from './sections.mjs';
 
 const shared = useBrowser();
@@ -74,7 +74,7 @@ test('a click, PageDowns far on, then a Shift+click copies everything between, f
     const r = h.getBoundingClientRect();
     return { x: r.left + 2, y: r.top + r.height / 2, laidOut: r.height > 0 };
   }, n);
-  await page.click('#toc a >> nth=99');
+  await page.click(await contentsEntry(page, 99));
   await waitInPage(page, () => {
     const r = [...document.querySelectorAll('#doc > h2')][99].getBoundingClientRect();
     return r.height > 0 && r.top > 0 && r.top < 200;

@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, waitInPage } from './harness.mjs';
-import { openHostDoc, DOC_PATH } from './doc-helpers.mjs';
+import { openHostDoc, DOC_PATH, contentsEntry } from './doc-helpers.mjs';
 import { sectionsMarkdown } from './sections.mjs';
 
 const shared = useBrowser();
@@ -70,7 +70,7 @@ for (const [what, sections, at] of [['a long document that folds', 700, 400], ['
     const { page } = await openHostDoc(shared.browser, shared.server, sectionsMarkdown(sections));
     await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
     await allShown(page);
-    await page.$eval(`#toc a >> nth=${at - 1}`, (a) => a.click()).catch(() => page.click(`#toc a >> nth=${at - 1}`));
+    await page.click(await contentsEntry(page, at - 1));
     await waitInPage(page, (k) => {
       const r = [...document.querySelectorAll('#doc > h2')][k - 1].getBoundingClientRect();
       return r.height > 0 && Math.abs(r.top - 72) < 2;

@@ -145,8 +145,8 @@ for (const [name, count] of [['a long document', 160], ['a document of a few scr
     assert.ok(head.diagram, 'the head\'s diagram is drawn');
     assert.deepEqual(head, { booting: false, first: true, last: false, link: 'the home page', meta: '', diagram: head.diagram });
     // The entries listed when the whole has been put in place (its meta line is
-    // its render's last touch): a long contents is listed over the next frames,
-    // not laid out all at once.
+    // its render's last touch): of a long contents only those near the
+    // column's view are in the page.
     await page.evaluate(() => {
       new MutationObserver((_, watch) => {
         window.__entriesAtMeta = document.querySelectorAll('#toc a').length;
@@ -155,13 +155,13 @@ for (const [name, count] of [['a long document', 160], ['a document of a few scr
     });
     await releaseRender(false);
     await waitInPage(page, (n) => document.querySelector('#meta').textContent !== ''
-      && document.querySelectorAll('#toc a').length === n, count + 1, 15000);
+      && Number(document.querySelector('#toc li')?.getAttribute('aria-setsize')) === n, count + 1, 15000);
     const atMeta = await page.evaluate(() => window.__entriesAtMeta);
     if (count > 150) assert.ok(atMeta < count + 1, `${atMeta} entries at once`);
     else assert.equal(atMeta, count + 1);
     const whole = await page.evaluate(() => ({
       last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
-      contents: document.querySelectorAll('#toc a').length,
+      contents: Number(document.querySelector('#toc li').getAttribute('aria-setsize')),
       top: window.scrollY,
       diagrams: [...document.querySelectorAll('#doc .mermaid svg')].map((svg) => svg.id),
     }));

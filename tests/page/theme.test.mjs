@@ -89,7 +89,7 @@ test('toggling with a long document open restyles it in place; only its diagrams
   const md = `## Diagram\n\n${fence('mermaid', 'graph TD\n  T1-->T2')}\n${sectionsMarkdown(1200)}`;
   const { page } = await open({ host: { files: { '/d/a.md': md }, answers: { cli_file: '/d/a.md' } } });
   // The whole document, after its head.
-  await waitInPage(page, () => document.querySelector('#doc .mermaid svg') && document.querySelectorAll('#toc a').length > 1200, undefined, 15000);
+  await waitInPage(page, () => document.querySelector('#doc .mermaid svg') && Number(document.querySelector('#toc li')?.getAttribute('aria-setsize')) > 1200, undefined, 15000);
   const before = await page.evaluate(() => {
     const doc = document.querySelector('#doc');
     window.__kept = { headings: [...doc.querySelectorAll(':scope > h2')], box: doc.querySelector('.mermaid') };

@@ -105,14 +105,3 @@ test('clicking an entry scrolls its heading under the header without changing th
   assert.equal(await page.evaluate(() => location.href), before);
   await waitInPage(page, () => document.querySelector('#toc a[href="#h-1-Two"]').classList.contains('active'));
 });
-
-// An open lists the first entries with its first screen and the rest frame by
-// frame; every heading ends up listed once, in order.
-test('a long contents list ends complete and in order', async () => {
-  const count = 4000;
-  const md = Array.from({ length: count }, (_, i) => `## Part ${i}\n\ntext ${i}\n`).join('\n');
-  const { page } = await openBrowserDoc(shared.browser, shared.server, md);
-  await waitInPage(page, (n) => document.querySelectorAll('#toc a').length >= n, count, 15000);
-  assert.deepEqual(await page.$$eval('#toc a', (links) => links.map((a) => a.textContent)),
-    Array.from({ length: count }, (_, i) => `Part ${i}`));
-});
