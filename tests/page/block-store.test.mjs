@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser, waitInPage } from './harness.mjs';
-import { openBrowserDoc, copies } from './doc-helpers.mjs';
+import { openBrowserDoc, copies, contentsEntry } from './doc-helpers.mjs';
 import { sectionsMarkdown, sectionsText } from './sections.mjs';
 
 const shared = useBrowser();
@@ -60,7 +60,7 @@ test('a document of 20,000 blocks keeps #doc to what is near the view, and the k
 
   await page.keyboard.press('Home');
   await waitInPage(page, () => scrollY === 0);
-  await page.click('#toc a >> nth=3499');
+  await page.click(await contentsEntry(page, 3499));
   await headingInView(page, 'Section 3500');
   await assertBounded(page, 'after a contents click');
   await rested(page);
