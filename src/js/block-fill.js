@@ -1,16 +1,28 @@
 // Showing the blocks around a place of a document shown in parts, enough of
 // them to cover a given height.
 
+// How many more blocks to show for `left` px more, after `count` blocks
+// covered `covered` px: as many as blocks of their mean height take. Each
+// block shown may cost its code's colouring and its formulas, so overshooting
+// by a doubling showed 24 blocks for a first screen of 10. Past blocks far
+// smaller than the mean the steps still grow with the rounds, each of which
+// lays the page out.
+function stepFor(left, covered, count, step, round) {
+  if (covered <= 0) return Math.min(step * 2, 512);
+  return Math.min(Math.max(Math.ceil((left * count) / covered), 2 ** (round >> 1)), 512);
+}
+
 // Shows blocks from index i on until they reach `px` below the top of block i.
 export function fillFrom(runs, i, px) {
   const { queue } = runs;
   let step = runs.firstStep;
   let end = i;
-  while (end < queue.length) {
+  for (let round = 0; end < queue.length; round++) {
     runs.showRange(end, end + step);
     end = Math.min(end + step, queue.length);
-    step = Math.min(step * 2, 512);
-    if (queue[end - 1].getBoundingClientRect().bottom - queue[i].getBoundingClientRect().top >= px) break;
+    const covered = queue[end - 1].getBoundingClientRect().bottom - queue[i].getBoundingClientRect().top;
+    if (covered >= px) break;
+    step = stepFor(px - covered, covered, end - i, step, round);
   }
 }
 
@@ -38,9 +50,9 @@ export function firstShownFor(runs, at) {
   return at <= SHOWN_ABOVE_AT_ONCE && !runs.heavy ? 0 : Math.max(0, at - 2);
 }
 
-// Shows block `at`, what comes before it as firstShownFor says, and three
-// screens from it on.
-export function showAround(runs, at) {
+// Shows block `at`, what comes before it as firstShownFor says, and `px`
+// from it on: three screens unless told.
+export function showAround(runs, at, px = 3 * window.innerHeight) {
   runs.showRange(firstShownFor(runs, at), at);
-  fillFrom(runs, at, 3 * window.innerHeight);
+  fillFrom(runs, at, px);
 }

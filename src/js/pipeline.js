@@ -37,12 +37,13 @@ async function renderBuiltIn(src) {
   return renderWithFrontMatter(md, src);
 }
 
-// Lands at once: the page scrolls smoothly by default, which would animate a load.
-export function jumpTo(y) {
+// Lands at once: the page scrolls smoothly by default, which would animate a
+// load. What stands at y is shown, and `px` below it (revealTo's default).
+export function jumpTo(y, px = undefined) {
   const root = document.documentElement;
   const before = root.style.scrollBehavior;
   root.style.scrollBehavior = 'auto';
-  revealTo(y);
+  revealTo(y, undefined, px);
   window.scrollTo(0, y);
   root.style.scrollBehavior = before;
 }
@@ -125,7 +126,8 @@ function showBuilt(ctx) {
   resetFind();
   beginBuild(ctx, doc);
   finishBuild(ctx, place, doc, next);
-  if (fromTop) jumpTo(0);
+  // The first screen alone, as finishBuild showed it.
+  if (fromTop) jumpTo(0, window.innerHeight);
   buildToc();
   if (toc) toc.scrollTop = tocScroll;
 }

@@ -24,6 +24,7 @@ import { fillView, onScroll } from './view-fill.js';
 import { pump, sliceSize } from './block-pump.js';
 import { holdUntilScrollRests } from './scroll-rest.js';
 import { attachForPrint, storeAfterPrint } from './block-store.js';
+import { afterNextPaint } from './tasks.js';
 
 export { prepareBeforeShowing } from './block-runs.js';
 export { holdViewWhile } from './view-hold.js';
@@ -155,7 +156,10 @@ export function finishBuild(ctx, place = null, root = doc(), built = null) {
   runs.folds = foldsWhenLong(runs);
   runs.measuresAll = !runs.heavy && runs.length <= MEASURES_ALL_UP_TO;
   const at = place ? Math.max(0, Math.min(place.blockIndex, runs.length - 1)) : 0;
-  showAround(runs, at);
+  // An open from the top shows its first screen alone before it is drawn:
+  // the screens below cost their code's colouring and formulas too (at 20 KB
+  // three fifths of the time to the first picture), and follow it at once.
+  showAround(runs, at, place ? undefined : window.innerHeight);
   if (runs.hidden) {
     const start = firstShownFor(runs, at);
     let end = start;
@@ -167,6 +171,7 @@ export function finishBuild(ctx, place = null, root = doc(), built = null) {
   if (place) restoreIn(runs, place);
   if (runs.folds) runs.layoutKey = layoutKeyOf(runs);
   if (runs.hidden && runs.measuresAll) pump(runs);
+  else if (runs.hidden && !place) afterNextPaint().then(() => { if (runs.live()) fillView(runs); });
 }
 
 // Shows el's top-level block and a screenful around it, so that el can be
@@ -181,12 +186,12 @@ export function revealThrough(el, root = doc()) {
   if (runs.hidden) holdUntilScrollRests(() => { if (runs.root.isConnected) fillView(runs); });
 }
 
-// Makes sure what stands at page offset y and a screen below it is shown.
-export function revealTo(y, root = doc()) {
+// Makes sure what stands at page offset y and `px` below it are shown.
+export function revealTo(y, root = doc(), px = 3 * window.innerHeight) {
   const runs = runsOnScreen(root);
   if (!runs || !runs.hidden) return;
   const k = blockAtViewY(runs, y - window.scrollY);
-  fillFrom(runs, Math.max(0, k - 1), 3 * window.innerHeight);
+  fillFrom(runs, Math.max(0, k - 1), px);
 }
 
 export function revealAll() {
