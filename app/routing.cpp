@@ -62,6 +62,7 @@ host::WindowPtr Routing::take_spare() {
 
 void Routing::open_document_window(const std::string& path) {
     host::WindowPtr window = take_spare();
+    const bool was_ready = window != nullptr;
     std::string label;
     if (window) {
         // Its number was taken when it was made.
@@ -90,7 +91,7 @@ void Routing::open_document_window(const std::string& path) {
     host_.post_delayed(kDelayedShow, [this, label] {
         if (auto w = host_.window(label); w && !w->shown()) (void)w->show();
     });
-    prepare_spare_soon();
+    prepare_spare_soon(was_ready ? kSpareAfterUse : kSpareAfter);
 }
 
 void Routing::document_opened() {
@@ -98,14 +99,18 @@ void Routing::document_opened() {
     // its window's page loaded (0.35 s to its first screen instead of 0.65 s
     // on two cores). It costs the memory of one more web process and page,
     // 50-70 MB of PSS, for as long as the program runs.
-    prepare_spare_soon();
+    prepare_spare_soon(kSpareAfter);
 }
 
-void Routing::prepare_spare_soon() {
-    if (spare_due_ || (!spare_.empty() && host_.window(spare_))) return;
-    spare_due_ = true;
-    host_.post_delayed(kSpareAfter, [this] {
-        spare_due_ = false;
+void Routing::prepare_spare_soon(std::chrono::milliseconds delay) {
+    if (!spare_.empty() && host_.window(spare_)) return;
+    const auto due = std::chrono::steady_clock::now() + delay;
+    if (spare_due_ && *spare_due_ <= due) return;
+    spare_due_ = due;
+    // A later post for the same spare finds spare_due_ moved to its own time.
+    host_.post_delayed(delay, [this, due] {
+        if (spare_due_ != due) return;
+        spare_due_.reset();
         prepare_spare();
     });
 }

@@ -19,6 +19,11 @@ inline constexpr std::chrono::milliseconds kDelayedShow{1500};
 // How long after a document opens the next window is made ready: after the
 // window's first screen, which the spare's web process would slow.
 inline constexpr std::chrono::milliseconds kSpareAfter{3000};
+// How long after a window kept ready is put to use the next one is made: the
+// used window's page was loaded, so its first screen comes within half a
+// second even of a megabyte, and a second later launch a few seconds after the
+// first found its window still loading three seconds after it.
+inline constexpr std::chrono::milliseconds kSpareAfterUse{1000};
 inline constexpr std::int32_t kCascadeStep = 26;
 inline constexpr std::uint64_t kCascadeCycle = 5;
 
@@ -44,8 +49,9 @@ public:
     void bring_main_forward();
 
     // Opens path in doc-N, the window kept ready if there is one, else a new
-    // one; starts its delayed show (without focus) and, a little later, makes
-    // the next window ready.
+    // one; starts its delayed show (without focus) and, a little later
+    // (kSpareAfterUse after a window kept ready, else kSpareAfter), makes the
+    // next window ready.
     void open_document_window(const std::string& path);
 
     // A window has opened a document (the page's mark_opened): from now on
@@ -59,7 +65,8 @@ public:
     void prepare_spare();
 
 private:
-    void prepare_spare_soon();
+    // Makes the next window ready after delay, or sooner when already due.
+    void prepare_spare_soon(std::chrono::milliseconds delay);
     host::WindowPtr take_spare();
     std::optional<host::Point> cascade_position(std::uint64_t n);
 
@@ -67,8 +74,9 @@ private:
     Records& records_;
     std::function<void(host::WindowPtr)> on_window_created_;
     std::ostream& log_;
-    std::string spare_;       // the label of the window in standby, if any
-    bool spare_due_ = false;  // prepare_spare is posted and has not run yet
+    std::string spare_;  // the label of the window in standby, if any
+    // When prepare_spare is posted to run, if it is and has not run yet.
+    std::optional<std::chrono::steady_clock::time_point> spare_due_;
 };
 
 }  // namespace tl::app

@@ -188,9 +188,13 @@ TEST_F(RoutingTest, TheWindowMadeAheadOfNeedTakesTheNextDocument) {
     EXPECT_EQ(take("doc-2"), b_md);
     EXPECT_EQ(watched, (std::vector<std::string>{"doc-1", "doc-2"}));
 
-    host.advance(kSpareAfter.count());
+    // After a window kept ready is used, the next one is made sooner.
+    host.advance(kSpareAfterUse.count() - 1);
+    EXPECT_EQ(host.created.size(), 2u);
+    host.advance(1);
     ASSERT_EQ(host.created.size(), 3u);
     EXPECT_EQ(host.created[2].label, "doc-3");
+    EXPECT_TRUE(host.created[2].standby);
 }
 
 TEST_F(RoutingTest, AWindowMadeAheadOfNeedAndClosedIsNotUsed) {
@@ -342,9 +346,13 @@ TEST_F(RoutingCommandsTest, TheFirstDocumentOpenedHasTheNextWindowMadeReady) {
     EXPECT_TRUE(doc1->in_use);
     EXPECT_EQ(doc1->position, (host::Point{126, 126}));
     EXPECT_EQ(take("doc-1"), a_md);
-    host.advance(kSpareAfter.count());
+    // Its page saying it opened the document does not put the next one off.
+    EXPECT_EQ(call("mark_opened", "doc-1").json, "null");
+    host.advance(kSpareAfterUse.count());
     ASSERT_EQ(host.created.size(), 2u);
     EXPECT_EQ(host.created[1].label, "doc-2");
+    host.advance(kSpareAfter.count());
+    EXPECT_EQ(host.created.size(), 2u) << "one at a time";
 }
 
 TEST_F(RoutingCommandsTest, CliFileFollowsTheOwnCommandLineAtCallTime) {
