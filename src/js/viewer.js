@@ -4,6 +4,7 @@
 // it and gives the focus back to what opened it.
 import { $ } from './state.js';
 import { createZoom } from './viewer-zoom.js';
+import { drawingOf } from './diagram-draw.js';
 
 const ZOOM_STEP = 1.25;
 const PAN_STEP = 40;
@@ -40,7 +41,7 @@ function begin(opener) {
   if (!view) return null;
   viewer.opener = opener || (document.activeElement instanceof HTMLElement ? document.activeElement : null);
   viewer.dragged = false;
-  view.querySelector('svg')?.remove();
+  view.querySelector('.drawing')?.remove();
   view.hidden = false;
   setBehindInert(true);
   view.focus({ preventScroll: true });
@@ -72,9 +73,11 @@ function diagramSize(svg) {
   return { width: rect.width, height: rect.height };
 }
 
-// A diagram is shown as a copy of its drawing, which scales without blur.
+// A diagram is shown as a copy of its drawing, which scales without blur, in a
+// shadow root of its own as on the page, so that its style sheet styles the
+// copy alone.
 export function openDiagram(node) {
-  const svg = node.querySelector('svg');
+  const svg = drawingOf(node);
   if (!svg) return;
   const view = begin(node);
   if (!view) return;
@@ -87,9 +90,13 @@ export function openDiagram(node) {
   copy.setAttribute('width', String(width));
   copy.setAttribute('height', String(height));
   copy.style.maxWidth = 'none';
+  copy.style.display = 'block';
   copy.setAttribute('aria-hidden', 'false');
-  view.append(copy);
-  show(view, copy, width, height, true);
+  const picture = document.createElement('div');
+  picture.className = 'drawing';
+  picture.attachShadow({ mode: 'open' }).append(copy);
+  view.append(picture);
+  show(view, picture, width, height, true);
 }
 
 export function closeViewer() {
@@ -97,7 +104,7 @@ export function closeViewer() {
   if (!view) return;
   ++viewer.opening;
   view.hidden = true;
-  view.querySelector('svg')?.remove();
+  view.querySelector('.drawing')?.remove();
   const img = view.querySelector('img');
   if (img) img.removeAttribute('src'); // a large data URL is not kept alive
   viewer.picture = null;
@@ -191,8 +198,9 @@ function onClick() {
 
 function onDocKey(e) {
   if (e.key !== 'Enter' || e.ctrlKey || e.metaKey || e.altKey || e.shiftKey) return;
-  const el = e.target instanceof Element ? e.target : null;
-  if (!el || el.tabIndex < 0) return;
+  // The focus may be on a link inside a diagram's drawing, behind its box.
+  const el = e.composedPath()[0];
+  if (!(el instanceof Element) || el.tabIndex < 0) return;
   if (el.matches('img')) { e.preventDefault(); openViewer(el.currentSrc || el.src, el.getAttribute('alt'), el); }
   else if (el.matches('.mermaid')) { e.preventDefault(); openDiagram(el); }
 }

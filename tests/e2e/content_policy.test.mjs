@@ -58,7 +58,7 @@ test('scripts inserted into the live page do not run; the page still draws, copi
   const view = await drv.eval(() => ({
     highlighted: document.querySelectorAll('#doc .codeblock [class^="hljs-"]').length,
     maths: document.querySelectorAll('#doc .katex').length,
-    diagrams: document.querySelectorAll('#doc .mermaid svg').length,
+    diagrams: [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length,
     image: document.querySelector('#doc img').src.slice(0, 15),
   }));
   assert.ok(view.highlighted > 0 && view.maths > 0 && view.diagrams > 0, JSON.stringify(view));
@@ -68,8 +68,8 @@ test('scripts inserted into the live page do not run; the page still draws, copi
   const first = await drv.eval(() => document.querySelector('#doc .codeblock code').textContent.split('\n')[0]);
   await waitFor(async () => (await d.x('xclip', ['-o', '-selection', 'clipboard'], { allowFail: true })).stdout === first,
     { what: `the clipboard to hold ${JSON.stringify(first)}`, timeout: 10000 });
-  const before = await drv.eval(() => document.querySelector('#doc .mermaid svg').outerHTML.length);
+  const before = await drv.eval(() => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg').outerHTML.length);
   await drv.eval(() => { document.querySelector('#btn-theme').click(); return true; });
-  await waitFor(() => drv.eval((n) => document.querySelector('#doc .mermaid svg')?.outerHTML.length !== n, before),
+  await waitFor(() => drv.eval((n) => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg')?.outerHTML.length !== n, before),
     { what: 'the diagram drawn again in the other theme' });
 });

@@ -24,7 +24,7 @@ const drawn = (drv) => drv.eval(() => ({
   highlighted: document.querySelectorAll('#doc .codeblock [class^="hljs-"]').length,
   gutters: document.querySelectorAll('#doc .codeblock .gutter .ln').length,
   maths: document.querySelectorAll('#doc .katex').length,
-  diagrams: document.querySelectorAll('#doc .mermaid svg').length,
+  diagrams: [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length,
   toc: document.querySelectorAll('#toc a').length,
 }));
 
@@ -67,10 +67,10 @@ test('the sample from the command line shows highlighting, maths, a diagram; lig
     const theme = await drv.eval(() => document.documentElement.dataset.theme);
     await painted(drv);
     themes[theme] = await shot(d, id, `sample-${theme}`);
-    const before = await drv.eval(() => document.querySelector('#doc .mermaid svg').outerHTML.length);
+    const before = await drv.eval(() => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg').outerHTML.length);
     await drv.eval(() => { document.querySelector('#btn-theme').click(); return true; });
     // The toggle draws the diagram again in the new theme's colours.
-    await waitFor(() => drv.eval((n) => document.querySelector('#doc .mermaid svg')?.outerHTML.length !== n, before),
+    await waitFor(() => drv.eval((n) => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg')?.outerHTML.length !== n, before),
       { what: 'the diagram to be drawn again' });
   }
   assert.deepEqual(Object.keys(themes).sort(), ['dark', 'light']);

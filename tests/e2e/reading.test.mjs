@@ -114,8 +114,8 @@ test('Alt+Left and the mouse back button return to the previous document at its 
 test('a clicked diagram opens in the viewer and zooms with the wheel', async (t) => {
   const doc = `# Diagram\n\n\`\`\`mermaid\ngraph LR\n  Alpha-->Beta\n\`\`\`\n\n${paragraphs('d', 30)}\n`;
   const { d, drv, id } = await openDoc(t, { 'a.md': doc }, 'a.md');
-  await waitFor(() => drv.eval(() => Boolean(document.querySelector('#doc .mermaid svg'))), { timeout: 15000, what: 'the diagram drawn' });
-  await click(d, drv, id, '#doc .mermaid svg');
+  await waitFor(() => drv.eval(() => Boolean(document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'))), { timeout: 15000, what: 'the diagram drawn' });
+  await click(d, drv, id, '#doc .mermaid');
   await waitFor(() => drv.eval(() => !document.querySelector('#imgview').hidden), { what: 'the viewer open' });
   const width = () => drv.eval(() => document.querySelector('#imgview > svg').getBoundingClientRect().width);
   const fitted = await width();

@@ -18,7 +18,7 @@ const DOC = Array.from({ length: 6 }, (_, i) => [
 
 // Every top-level block of the document, as kind and text, with what enhances it.
 const blocks = (drv) => drv.eval(() => [...document.querySelector('#doc').children].map((el) => {
-  if (el.classList.contains('mermaid')) return `diagram ${el.querySelector('svg') ? 'drawn' : 'NOT DRAWN'}`;
+  if (el.classList.contains('mermaid')) return `diagram ${el.shadowRoot?.querySelector('svg') ? 'drawn' : 'NOT DRAWN'}`;
   if (el.classList.contains('codeblock')) return `code ${el.querySelectorAll('.gutter .ln').length} lines ${el.querySelector('.hljs-keyword') ? 'coloured' : 'plain'}`;
   const maths = el.querySelectorAll('.katex').length;
   return `${el.localName} ${maths ? `${maths} formula` : ''} ${el.textContent.replace(/\s+/g, ' ').slice(0, 24)}`;
@@ -38,7 +38,7 @@ test('three theme changes 50 ms apart end with every block present and enhanced,
   // Every diagram drawn, and every block shown (a document of this size shows
   // its first screens first and the rest in the background).
   await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''
-    && document.querySelectorAll('#doc .mermaid svg').length === 6 && !document.querySelector('#doc.partial')), { what: 'the first render' });
+    && [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length === 6 && !document.querySelector('#doc.partial')), { what: 'the first render' });
   const before = await blocks(drv);
   assert.equal(before.filter((b) => b === 'diagram drawn').length, 6, before.join('\n'));
 
@@ -55,13 +55,13 @@ test('three theme changes 50 ms apart end with every block present and enhanced,
       setTimeout(() => {
         button.click();
         // Drawn before the last change: whatever is drawn after it is its render's.
-        document.querySelectorAll('#doc .mermaid svg').forEach((svg) => svg.setAttribute('data-before', ''));
+        [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).forEach((svg) => svg.setAttribute('data-before', ''));
         done(true);
       }, 50);
     }, 50);
   }));
-  await waitFor(() => drv.eval(() => document.querySelectorAll('#doc .mermaid svg').length === 6
-    && !document.querySelector('#doc .mermaid svg[data-before]') && !document.querySelector('#doc.partial')),
+  await waitFor(() => drv.eval(() => [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length === 6
+    && ![...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).some((svg) => svg.hasAttribute('data-before')) && !document.querySelector('#doc.partial')),
   { what: 'the diagrams and blocks of the last render' });
 
   assert.notEqual(await drv.eval(() => document.documentElement.dataset.theme), theme, 'three changes flip the theme');

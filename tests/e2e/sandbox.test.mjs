@@ -88,7 +88,7 @@ test('with a document open, the web process runs under bwrap and sees neither th
   await waitFor(() => drv.eval(() => {
     const img = document.querySelector('#doc img');
     return document.querySelector('#meta').textContent !== '' && img && img.src.startsWith('data:image/png') &&
-      img.complete && img.naturalWidth > 0 && document.querySelectorAll('#doc .mermaid svg').length > 0;
+      img.complete && img.naturalWidth > 0 && [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length > 0;
   }), { what: 'the sample with its image and diagram' });
 
   const program = programUnder(drv.proc.pid);

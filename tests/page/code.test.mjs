@@ -88,7 +88,7 @@ test('labels, code classes and highlighting follow the fence language', async ()
     fence('mermaid', 'graph TD\n  Alpha-->Beta'),
   ].join('\n');
   const { page, errors } = await openBrowserDoc(shared.browser, shared.server, md);
-  await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
+  await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'), undefined, 15000);
   const blocks = await page.$$eval('.codeblock', (all) => all.map((b) => ({
     children: [...b.children].map((c) => `${c.tagName.toLowerCase()}.${c.className}`),
     label: b.querySelector('.lang')?.textContent ?? null,

@@ -34,7 +34,7 @@ test('code, maths and diagrams are drawn under the policy without one refusal', 
     await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 20000);
     const drawn = await page.evaluate(() => ({
       maths: document.querySelectorAll('#doc .katex').length,
-      diagrams: document.querySelectorAll('#doc .mermaid svg').length,
+      diagrams: [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length,
       highlighted: document.querySelectorAll('#doc .codeblock [class^="hljs-"]').length,
     }));
     assert.ok(drawn.maths >= 2 && drawn.diagrams === 2 && drawn.highlighted > 0, JSON.stringify(drawn));

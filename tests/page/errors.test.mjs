@@ -94,7 +94,7 @@ test("a diagram the library cannot read says so in the interface language", asyn
   const doc = '# D\n\n```mermaid\ngraph TD\n  A-->\n```\n';
   for (const [locale, want] of [['zh-CN', '图表语法有误'], ['en', 'Syntax error in the diagram']]) {
     const { page, close } = await shared.open({ locale, host: { files: { '/d/d.md': doc }, answers: { cli_file: '/d/d.md' } } });
-    await waitInPage(page, () => document.querySelector('#doc .error-text'), undefined, 20000);
+    await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('.error-text'), undefined, 20000);
     const texts = await page.$$eval('#doc .error-text', (nodes) => nodes.map((n) => n.textContent));
     assert.equal(texts[0], want);
     await close();

@@ -93,7 +93,7 @@ test('formulas are matched by their source, diagram labels never; code text and 
     fence('js', 'const Alpha = "E=mc^2";\nlet two = 2;'),
   ].join('\n\n');
   const { page, errors } = await openBrowserDoc(shared.browser, shared.server, md);
-  await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
+  await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'), undefined, 15000);
   const outside = () => page.$$eval('#doc mark.find-hit', (marks) => marks.filter((m) => m.closest('.katex, .mermaid')).length);
   const where = () => page.$$eval('#doc mark.find-hit', (marks) => marks.map((m) => (m.closest('.gutter') ? 'gutter'
     : m.closest('pre') ? 'code' : m.closest('.math-src') ? 'formula' : 'other')));

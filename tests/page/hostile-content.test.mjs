@@ -10,7 +10,7 @@ const shared = useBrowser();
 
 const drawnOrGivenUp = () => {
   const box = document.querySelector('#doc .mermaid');
-  return box && (box.querySelector('svg') || box.dataset.processed || box.classList.contains('diagram-too-big'));
+  return box && (box.shadowRoot?.querySelector('svg') || box.dataset.processed || box.classList.contains('diagram-too-big'));
 };
 
 test('a gantt chart with a tick every millisecond over three years finishes, and the page stays usable', async () => {
@@ -26,28 +26,39 @@ test('markup in a sequence label beside a formula never reaches the page, not ev
   const reader = await openHostDoc(shared.browser, shared.server, '# a\n');
   const { page, errors } = reader;
   // The library measured such a label in a hidden element of its own and
-  // removed it again: watch every element that enters the page.
+  // removed it again: watch every element that enters the page, the shadow
+  // roots diagrams are drawn in included.
   await page.evaluate(() => {
     window.__injected = [];
-    new MutationObserver((records) => {
+    window.__watchedRoots = 0;
+    const watcher = new MutationObserver((records) => {
       for (const r of records) {
         for (const n of r.addedNodes) {
           if (n.nodeType !== 1) continue;
           if (n.matches('meta, [onerror]') || n.querySelector('meta, [onerror]')) window.__injected.push(n.outerHTML);
         }
       }
-    }).observe(document.body, { childList: true, subtree: true });
+    });
+    watcher.observe(document.body, { childList: true, subtree: true });
+    const attach = Element.prototype.attachShadow;
+    Element.prototype.attachShadow = function attachShadow(init) {
+      const root = attach.call(this, init);
+      watcher.observe(root, { childList: true, subtree: true });
+      window.__watchedRoots += 1;
+      return root;
+    };
   });
   await rerender(reader, fence('mermaid', seq));
   await waitInPage(page, drawnOrGivenUp, undefined, 20000);
   assert.deepEqual(await page.evaluate(() => window.__injected), []);
+  assert.ok(await page.evaluate(() => window.__watchedRoots > 0), 'the drawing was watched too');
   assert.deepEqual(errors, []);
 });
 
 test("a diagram's link is followed by the page's own rule: out through the host, never by the engine", async () => {
   const graph = 'graph TD\n  A[Site]-->B[Doc]\n  click A href "https://example.com/x"\n  click B href "other.md"';
   const { page, errors } = await openHostDoc(shared.browser, shared.server, fence('mermaid', graph));
-  await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg a').length === 2, undefined, 20000);
+  await waitInPage(page, () => document.querySelector('#doc .mermaid').shadowRoot?.querySelectorAll('svg a').length === 2, undefined, 20000);
   await page.evaluate(() => {
     window.__stayed = true;
     window.__prevented = [];
@@ -66,6 +77,16 @@ test("a diagram's link is followed by the page's own rule: out through the host,
     prevented: [true, true],
     calls: [['open_external', { url: 'https://example.com/x' }], ['read_md', { path: '/docs/other.md' }]],
   });
+  // Reached by the keyboard, inside the drawing's shadow root, Enter follows
+  // the link too rather than opening the diagram in the viewer.
+  await page.evaluate(() => { window.__hostCalls.length = 0; });
+  await page.focus('#doc .mermaid svg a >> nth=0');
+  await page.keyboard.press('Enter');
+  await waitInPage(page, () => window.__hostCalls.some((c) => c.cmd === 'open_external'));
+  assert.deepEqual(await page.evaluate(() => ({
+    calls: window.__hostCalls.filter((c) => c.cmd === 'open_external').map((c) => c.args.url),
+    viewer: !document.querySelector('#imgview').hidden,
+  })), { calls: ['https://example.com/x'], viewer: false });
   assert.deepEqual(errors, []);
 });
 

@@ -317,12 +317,12 @@ test('a long document is shown before its diagrams past the first blocks are dra
     document.documentElement.style.scrollBehavior = 'auto';
     below.scrollIntoView({ block: 'start' });
     const top = below.getBoundingClientRect().top;
-    return { early: Boolean(early.querySelector('svg')), late: Boolean(late.querySelector('svg')), top };
+    return { early: Boolean(early.shadowRoot?.querySelector('svg')), late: Boolean(late.shadowRoot?.querySelector('svg')), top };
   });
   const before = right.top;
   delete right.top;
   assert.deepEqual(right, { early: true, late: false });
-  await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 2, undefined, 30000);
+  await waitInPage(page, () => [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length === 2, undefined, 30000);
   const after = await topOf(page, '#below');
   assert.ok(Math.abs(after - before) <= 1, `the paragraph in view moved from ${before} to ${after}`);
   assert.equal(await page.$$eval('.doc-next', (els) => els.length), 0, 'no copy is left behind');
@@ -344,10 +344,10 @@ test('a diagram far below the first screen waits for the reader to come near it,
     document.documentElement.style.scrollBehavior = 'auto';
     document.querySelector('#doc .mermaid').scrollIntoView({ block: 'center' });
   });
-  await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 30000);
+  await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'), undefined, 30000);
 
   const other = await open(md('Print'));
-  await other.page.evaluate(() => { window.__printedWith = null; window.print = () => { window.__printedWith = document.querySelectorAll('#doc .mermaid svg').length; }; });
+  await other.page.evaluate(() => { window.__printedWith = null; window.print = () => { window.__printedWith = [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length; }; });
   await other.page.click('#btn-print');
   await waitInPage(other.page, () => window.__printedWith !== null, undefined, 30000);
   assert.equal(await other.page.evaluate(() => window.__printedWith), 1, 'printed with the diagram drawn');

@@ -92,7 +92,7 @@ function runSteps(page, steps) {
     return {
       headings: [...doc.querySelectorAll('h2')].map((h) => h.textContent),
       toc: [...document.querySelectorAll('#toc a')].map((a) => a.textContent),
-      labels: boxes.map((box) => (box.querySelector('svg') ? box.textContent.match(/[AB][AB]1/)?.[0] : 'not drawn')),
+      labels: boxes.map((box) => (box.shadowRoot?.querySelector('svg') ? box.textContent.match(/[AB][AB]1/)?.[0] : 'not drawn')),
       maths: doc.querySelectorAll('.katex').length,
       gutters: [...doc.querySelectorAll('.codeblock .gutter')].map((g) => g.children.length),
       images: [...doc.querySelectorAll('img')].map((img) => img.src.slice(0, 14)),
@@ -163,7 +163,7 @@ function startSampling(page) {
         when,
         reading: reading(),
         docHeight: Math.round(doc.getBoundingClientRect().height),
-        diagrams: doc.querySelectorAll('.mermaid svg').length,
+        diagrams: [...doc.querySelectorAll('.mermaid')].filter((m) => m.shadowRoot?.querySelector('svg')).length,
         textInView: Boolean(document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#doc')),
         tocShown: toc.getClientRects().length > 0 && toc.querySelectorAll('a').length,
       });
@@ -190,20 +190,20 @@ test('a theme change keeps the document, its diagrams and its contents on screen
     const { page, close } = await shared.open({
       host: { files: { '/d/tall.md': TALL }, answers: { take_open_path: '/d/tall.md' } },
     });
-    await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6, undefined, 15000);
+    await waitInPage(page, () => [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length === 6, undefined, 15000);
     await page.evaluate((y) => import('/src/js/pipeline.js').then((P) => P.jumpTo(y)), Y);
     await waitInPage(page, (y) => window.scrollY === y, Y);
     const tocEntries = await page.$$eval('#toc a', (links) => links.length);
     await slowDiagrams(page);
-    await page.evaluate(() => document.querySelectorAll('#doc .mermaid svg').forEach((svg) => svg.setAttribute('data-old', '')));
+    await page.evaluate(() => [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).forEach((svg) => svg.setAttribute('data-old', '')));
     await startSampling(page);
     await flip(page);
     // The new document's first diagram waits at the gate: the build is under way.
     await waitInPage(page, () => window.__gate.parked.length > 0, undefined, 15000);
     await waitInPage(page, () => window.__sampling.samples.filter((s) => s.when === 'frame').length >= 20, undefined, 15000);
     await page.evaluate(() => window.__gate.release());
-    await waitInPage(page, () => document.querySelectorAll('#doc .mermaid svg').length === 6
-      && !document.querySelector('#doc .mermaid svg[data-old]'), undefined, 15000);
+    await waitInPage(page, () => [...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).length === 6
+      && ![...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean).some((svg) => svg.hasAttribute('data-old')), undefined, 15000);
     const samples = await page.evaluate(() => window.__sampling.stop());
 
     const view = await page.evaluate(() => innerHeight);

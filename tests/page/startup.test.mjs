@@ -31,7 +31,7 @@ test('a document loads only the libraries it needs, and renders as before with t
   ];
   for (const { name, md, libs, languages = [] } of cases) {
     const { page, close } = await openHostDoc(shared.browser, shared.server, md);
-    if (libs.includes('mermaid')) await waitInPage(page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
+    if (libs.includes('mermaid')) await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'), undefined, 15000);
     assert.deepEqual(await loadedLibraries(page), libs, name);
     assert.deepEqual(await loadedLanguages(page), languages, `${name}: languages`);
     const drawn = await page.evaluate(() => ({
@@ -140,7 +140,7 @@ for (const [name, count] of [['a long document', 160], ['a document of a few scr
       last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
       link: document.querySelector('#doc a[href="https://example.org/home"]')?.textContent ?? null,
       meta: document.querySelector('#meta').textContent,
-      diagram: document.querySelector('#doc .mermaid svg')?.id ?? null,
+      diagram: document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg')?.id ?? null,
     }));
     assert.ok(head.diagram, 'the head\'s diagram is drawn');
     assert.deepEqual(head, { booting: false, first: true, last: false, link: 'the home page', meta: '', diagram: head.diagram });
@@ -163,7 +163,7 @@ for (const [name, count] of [['a long document', 160], ['a document of a few scr
       last: [...document.querySelectorAll('#doc h2')].some((h) => h.textContent === 'Last part'),
       contents: Number(document.querySelector('#toc li').getAttribute('aria-setsize')),
       top: window.scrollY,
-      diagrams: [...document.querySelectorAll('#doc .mermaid svg')].map((svg) => svg.id),
+      diagrams: [...[...document.querySelectorAll('#doc .mermaid')].map((m) => m.shadowRoot?.querySelector('svg')).filter(Boolean)].map((svg) => svg.id),
     }));
     // Every part in the contents, and the last; the head's drawing taken over, not drawn again.
     assert.deepEqual(whole, { last: true, contents: count + 1, top: 0, diagrams: [head.diagram] });

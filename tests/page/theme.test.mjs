@@ -89,29 +89,54 @@ test('toggling with a long document open restyles it in place; only its diagrams
   const md = `## Diagram\n\n${fence('mermaid', 'graph TD\n  T1-->T2')}\n${sectionsMarkdown(1200)}`;
   const { page } = await open({ host: { files: { '/d/a.md': md }, answers: { cli_file: '/d/a.md' } } });
   // The whole document, after its head.
-  await waitInPage(page, () => document.querySelector('#doc .mermaid svg') && Number(document.querySelector('#toc li')?.getAttribute('aria-setsize')) > 1200, undefined, 15000);
+  await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg') && Number(document.querySelector('#toc li')?.getAttribute('aria-setsize')) > 1200, undefined, 15000);
+  // The diagram is in view. Its drawing and the library's style sheet stay in
+  // the drawing's shadow root: no style sheet enters or leaves the document's
+  // own (each restyled the whole document: a third of a second at 2 MB).
   const before = await page.evaluate(() => {
     const doc = document.querySelector('#doc');
     window.__kept = { headings: [...doc.querySelectorAll(':scope > h2')], box: doc.querySelector('.mermaid') };
-    return { svg: window.__kept.box.querySelector('svg').outerHTML, renders: window.__hostCalls.filter((c) => c.cmd === 'render_md').length };
+    window.__sheets = { added: 0, removed: 0, count: document.styleSheets.length };
+    const isSheet = (n) => n.nodeType === 1 && (n.matches('style, link[rel=stylesheet]') || Boolean(n.querySelector('style, link[rel=stylesheet]')));
+    new MutationObserver((records) => {
+      for (const r of records) {
+        window.__sheets.added += [...r.addedNodes].filter(isSheet).length;
+        window.__sheets.removed += [...r.removedNodes].filter(isSheet).length;
+      }
+    }).observe(document, { childList: true, subtree: true });
+    return {
+      svg: window.__kept.box.shadowRoot?.querySelector('svg').outerHTML,
+      renders: window.__hostCalls.filter((c) => c.cmd === 'render_md').length,
+      top: window.__kept.box.getBoundingClientRect().top,
+    };
   });
+  assert.ok(before.top > 0 && before.top < 400, `the diagram is in view (${before.top})`);
   await page.click('#btn-theme');
   await waitInPage(page, (old) => {
-    const svg = document.querySelector('#doc .mermaid svg');
+    const svg = document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg');
     return svg && svg.outerHTML !== old;
   }, before.svg, 15000);
-  const after = await page.evaluate(() => {
+  const after = await page.evaluate((top) => {
     const doc = document.querySelector('#doc');
     const { headings, box } = window.__kept;
     return {
       renders: window.__hostCalls.filter((c) => c.cmd === 'render_md').length,
       sameHeadings: headings.length === 1201 && [...doc.querySelectorAll(':scope > h2')].every((h, i) => h === headings[i]),
-      sameBox: doc.querySelector('.mermaid') === box && box.querySelectorAll('svg').length === 1,
+      sameBox: doc.querySelector('.mermaid') === box && box.shadowRoot.querySelectorAll('svg').length === 1,
       theme: document.documentElement.dataset.theme,
       mermaid: window.mermaid.mermaidAPI.getConfig().theme,
+      sheets: { ...window.__sheets, count: document.styleSheets.length - window.__sheets.count },
+      // The node's fill, as dark as the dark theme's nodes.
+      nodeFill: getComputedStyle(box.shadowRoot.querySelector('.node rect')).fill.match(/\d+/g).slice(0, 3).map(Number),
+      moved: Math.abs(box.getBoundingClientRect().top - top),
     };
+  }, before.top);
+  const { nodeFill, moved, ...rest } = after;
+  assert.deepEqual(rest, {
+    renders: before.renders, sameHeadings: true, sameBox: true, theme: 'dark', mermaid: 'dark', sheets: { added: 0, removed: 0, count: 0 },
   });
-  assert.deepEqual(after, { renders: before.renders, sameHeadings: true, sameBox: true, theme: 'dark', mermaid: 'dark' });
+  assert.ok(nodeFill.every((c) => c < 90), `redrawn in the dark theme's colours: ${nodeFill}`);
+  assert.ok(moved <= 2, `the place is held: the diagram moved ${moved} px`);
 });
 
 // A rule that names the theme's attribute above the element it styles makes

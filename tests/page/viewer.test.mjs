@@ -14,15 +14,17 @@ const DOC = `# Pictures\n\n${fence('mermaid', 'graph LR\n  Alpha-->Beta')}\n![do
 
 async function reader() {
   const r = await openHostDoc(shared.browser, shared.server, DOC, { files: { '/docs/dot.png': PNG } });
-  await waitInPage(r.page, () => document.querySelector('#doc .mermaid svg'), undefined, 15000);
+  await waitInPage(r.page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'), undefined, 15000);
   return r;
 }
 
-// The picture's box in the window.
+// The picture's box in the window; a diagram's copy is drawn in a shadow root
+// of its own, as on the page.
 const box = (page) => page.evaluate(() => {
-  const el = document.querySelector('#imgview > svg, #imgview > img:not([hidden])');
+  const el = document.querySelector('#imgview > .drawing, #imgview > img:not([hidden])');
   const r = el.getBoundingClientRect();
-  return { tag: el.tagName.toLowerCase(), x: r.left, y: r.top, w: r.width, h: r.height };
+  const tag = el.matches('.drawing') ? el.shadowRoot.firstElementChild.tagName : el.tagName;
+  return { tag: tag.toLowerCase(), x: r.left, y: r.top, w: r.width, h: r.height };
 });
 const viewerOpen = (page) => page.evaluate(() => !document.querySelector('#imgview').hidden);
 
@@ -33,6 +35,10 @@ test('a clicked diagram fills the window, zooms around the pointer, moves by a d
   await waitInPage(page, () => !document.querySelector('#imgview').hidden);
   const fit = await box(page);
   assert.equal(fit.tag, 'svg');
+  assert.deepEqual(await page.evaluate(() => ({
+    light: document.querySelectorAll('#imgview style').length,
+    own: document.querySelector('#imgview > .drawing').shadowRoot.querySelectorAll('style').length,
+  })), { light: 0, own: 1 }, "the copy's style sheet stays in its own shadow root");
   // Fitted: one side fills 94 % of the window, centred.
   assert.ok(Math.abs(fit.w - 1100 * 0.94) < 2 || Math.abs(fit.h - 820 * 0.94) < 2, JSON.stringify(fit));
   assert.ok(Math.abs(fit.x + fit.w / 2 - 550) < 2 && Math.abs(fit.y + fit.h / 2 - 410) < 2);
@@ -42,7 +48,7 @@ test('a clicked diagram fills the window, zooms around the pointer, moves by a d
   const py = fit.y + fit.h * 0.5;
   await page.mouse.move(px, py);
   await page.mouse.wheel(0, -300);
-  await waitInPage(page, (w) => document.querySelector('#imgview > svg').getBoundingClientRect().width > w * 1.5, fit.w);
+  await waitInPage(page, (w) => document.querySelector('#imgview > .drawing').getBoundingClientRect().width > w * 1.5, fit.w);
   const zoomed = await box(page);
   const fx = (px - zoomed.x) / zoomed.w;
   assert.ok(Math.abs(fx - 0.25) < 0.01, `the point under the pointer moved to ${fx}`);
@@ -68,7 +74,7 @@ test('a clicked diagram fills the window, zooms around the pointer, moves by a d
   assert.equal(await viewerOpen(page), true);
   await page.mouse.click(550, 410);
   assert.equal(await viewerOpen(page), false);
-  assert.equal(await page.evaluate(() => document.querySelectorAll('#imgview svg').length), 0);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#imgview .drawing').length), 0);
   assert.deepEqual(errors, []);
 });
 
