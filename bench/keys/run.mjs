@@ -9,7 +9,7 @@
 // on the clipboard, with the peak PSS meanwhile; and the peak PSS of
 // everything before the copy. Then the longest main-thread task, and the
 // longest time between two drawn frames, during a theme change (the button
-// clicked), a zoom in (Ctrl+=), a refresh after the file changed (the file
+// clicked), one back with a diagram in view, a zoom in (Ctrl+=), a refresh after the file changed (the file
 // bar's button), Ctrl+A and an open of a copy of the document in the same
 // window: a page timer and an animation-frame loop put in by the test hooks
 // report the gaps. Each figure is printed with its ratio to the reference run
@@ -115,6 +115,21 @@ const CHANGES = [
   ['theme', async (d, drv, id) => {
     await click(d, drv, id, '#btn-theme');
     await waitFor(() => drv.eval(() => document.documentElement.dataset.theme === 'dark'), { timeout: 60000, what: 'the dark theme' });
+  }],
+  // Back to the light theme with a diagram in view, drawn: it is drawn again in
+  // the new theme's colours, which is over once its drawing has changed.
+  ['theme, a diagram in view', async (d, drv, id) => {
+    const old = await drv.eval(() => drawingText(document.querySelector('#doc .mermaid')));
+    await click(d, drv, id, '#btn-theme');
+    await waitFor(() => drv.eval((was) => document.documentElement.dataset.theme === 'light'
+      && drawingText(document.querySelector('#doc .mermaid')) !== was, old), { timeout: 60000, what: 'the diagram redrawn' });
+  }, async (drv) => {
+    await drv.eval(() => {
+      // The drawing, in the diagram's shadow root or (an older page) among its children.
+      window.drawingText = (box) => (box.shadowRoot ?? box).querySelector('svg')?.outerHTML ?? '';
+      document.querySelector('#doc .mermaid').scrollIntoView({ block: 'center', behavior: 'instant' });
+    });
+    await waitFor(() => drv.eval(() => drawingText(document.querySelector('#doc .mermaid')) !== ''), { timeout: 60000, what: 'the diagram drawn' });
   }],
   ['zoom', async (d, drv) => {
     const before = await drv.eval(() => getComputedStyle(document.documentElement).getPropertyValue('--base'));
@@ -248,7 +263,8 @@ async function run(kilobytes) {
     await key(d, 'Escape');
     await watchTasks(drv);
     r.tasks = {};
-    for (const [name, change] of CHANGES) {
+    for (const [name, change, before] of CHANGES) {
+      if (before) await before(drv);
       await settle(3000);
       await tasksSince(drv);
       const ok = await timed(name, () => change(d, drv, id));
