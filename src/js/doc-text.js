@@ -98,7 +98,9 @@ function walk(node, out, range, pre) {
   if (tag === 'br') { out.lineBreak(); return; }
   const lines = PARAGRAPH.has(tag) ? 2 : BLOCK.has(tag) ? 1 : 0;
   if (lines) out.block(lines);
-  const inPre = pre || tag === 'pre';
+  // A diagram's box holds its source (the drawing is in its shadow root),
+  // which copies as written, as code does.
+  const inPre = pre || tag === 'pre' || el.classList.contains('mermaid');
   for (let child = el.firstChild; child; child = child.nextSibling) {
     if (range && !range.intersectsNode(child)) continue;
     // A child wholly inside the range needs no more checks below it.

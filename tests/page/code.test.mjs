@@ -112,6 +112,17 @@ test('labels, code classes and highlighting follow the fence language', async ()
   assert.deepEqual(errors, []);
 });
 
+test('a drawn diagram copies as its source, line by line, between the text around it', async () => {
+  const md = ['Before.', '', fence('mermaid', 'graph TD\n  Alpha-->Beta\n  Beta-->Gamma'), 'After.'].join('\n');
+  const { page } = await openBrowserDoc(shared.browser, shared.server, md);
+  await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'), undefined, 15000);
+  await page.click('#doc > p');
+  await page.keyboard.press('Control+a');
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await page.keyboard.press('Control+c');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Before.\n\ngraph TD\n  Alpha-->Beta\n  Beta-->Gamma\n\nAfter.');
+});
+
 test('only the text and the language of a replaced block carry over', async () => {
   const { page } = await openBrowserDoc(shared.browser, shared.server, 'x\n');
   const got = await page.evaluate(async () => {
