@@ -123,11 +123,16 @@ const CHANGES = [
     await click(d, drv, id, '#btn-theme');
     await waitFor(() => drv.eval((was) => document.documentElement.dataset.theme === 'light'
       && drawingText(document.querySelector('#doc .mermaid')) !== was, old), { timeout: 60000, what: 'the diagram redrawn' });
-  }, async (drv) => {
+  }, async (d, drv) => {
+    // Off the theme button, which the pointer was left on: a move to where it
+    // already is never ends.
+    await d.x('xdotool', ['mousemove', '0', '0']);
     await drv.eval(() => {
       // The drawing, in the diagram's shadow root or (an older page) among its children.
       window.drawingText = (box) => (box.shadowRoot ?? box).querySelector('svg')?.outerHTML ?? '';
-      document.querySelector('#doc .mermaid').scrollIntoView({ block: 'center', behavior: 'instant' });
+      const box = document.querySelector('#doc .mermaid');
+      window.__pageModules['js/reveal.js'].revealThrough(box); // a folded block is not laid out
+      box.scrollIntoView({ block: 'center', behavior: 'instant' });
     });
     await waitFor(() => drv.eval(() => drawingText(document.querySelector('#doc .mermaid')) !== ''), { timeout: 60000, what: 'the diagram drawn' });
   }],
@@ -264,7 +269,7 @@ async function run(kilobytes) {
     await watchTasks(drv);
     r.tasks = {};
     for (const [name, change, before] of CHANGES) {
-      if (before) await before(drv);
+      if (before) await before(d, drv);
       await settle(3000);
       await tasksSince(drv);
       const ok = await timed(name, () => change(d, drv, id));

@@ -50,9 +50,8 @@ const LIBRARY_SYNTAX_ERROR = 'Syntax error in text';
 // its lines share, trimmed, line breaks in labels written `<br/>`.
 function libraryText(source) {
   const lines = source.split('\n');
-  const indents = lines.filter((line) => line.trim()).map((line) => /^[ \t]*/.exec(line)[0].length);
-  const common = indents.length ? Math.min(...indents) : 0;
-  return lines.map((line) => line.slice(common)).join('\n').trim().replace(/<br\s*\/?>/gi, '<br/>');
+  const common = lines.reduce((least, line) => (line.trim() ? Math.min(least, /^[ \t]*/.exec(line)[0].length) : least), Infinity);
+  return (common === Infinity ? lines : lines.map((line) => line.slice(common))).join('\n').trim().replace(/<br\s*\/?>/gi, '<br/>');
 }
 
 let serial = 0;

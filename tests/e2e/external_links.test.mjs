@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmod, readFile } from 'node:fs/promises';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
-import { click } from './pointer.mjs';
+import { click, clickInView } from './pointer.mjs';
 
 // A stand-in browser, the session's default for https: it writes down what it was given.
 async function installFakeBrowser(d, opened) {
@@ -35,4 +35,27 @@ test('a clicked web link opens in the default browser; a scripted call without a
     return text.includes('\n') && text.trim().split('\n');
   }, { what: 'the browser to be handed the clicked link', timeout: 15000 });
   assert.deepEqual(lines, ['https://example.com/clicked']);
+});
+
+test("a diagram's link, clicked in its drawing, opens in the default browser and not in the viewer", async (t) => {
+  const doc = '# A\n\n```mermaid\ngraph LR\n  A[Site]-->B[Next]\n  click A href "https://example.com/diagram"\n```\n';
+  const d = await desktop(t, { files: { 'a.md': doc } });
+  const opened = d.path('opened.txt');
+  await installFakeBrowser(d, opened);
+  const drv = await d.driver([d.path('a.md')]);
+  const id = await d.waitForTitle('a.md' + TITLE_SUFFIX);
+  // The link is in the drawing's shadow root, which a selector from the document does not reach.
+  const point = await waitFor(() => drv.eval(() => {
+    const link = document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg a');
+    const r = link?.getBoundingClientRect();
+    return r && r.width > 0 && r.top > 0 && r.bottom < innerHeight ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null;
+  }), { what: 'the diagram drawn', timeout: 20000 });
+  await d.x('xdotool', ['windowactivate', '--sync', id], { allowFail: true });
+  await clickInView(d, drv, id, point);
+  const lines = await waitFor(async () => {
+    const text = await readFile(opened, 'utf8').catch(() => '');
+    return text.includes('\n') && text.trim().split('\n');
+  }, { what: 'the browser to be handed the diagram\'s link', timeout: 15000 });
+  assert.deepEqual(lines, ['https://example.com/diagram']);
+  assert.equal(await drv.eval(() => document.querySelector('#imgview').hidden), true, 'the viewer stayed shut');
 });

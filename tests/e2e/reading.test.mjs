@@ -117,7 +117,7 @@ test('a clicked diagram opens in the viewer and zooms with the wheel', async (t)
   await waitFor(() => drv.eval(() => Boolean(document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg'))), { timeout: 15000, what: 'the diagram drawn' });
   await click(d, drv, id, '#doc .mermaid');
   await waitFor(() => drv.eval(() => !document.querySelector('#imgview').hidden), { what: 'the viewer open' });
-  const width = () => drv.eval(() => document.querySelector('#imgview > svg').getBoundingClientRect().width);
+  const width = () => drv.eval(() => document.querySelector('#imgview > .drawing').shadowRoot.querySelector('svg').getBoundingClientRect().width);
   const fitted = await width();
   const inner = await drv.eval(() => innerWidth);
   assert.ok(fitted > inner * 0.5, `fitted to the window: ${fitted} of ${inner}`);
