@@ -129,12 +129,17 @@ const CHANGES = [
     await d.x('xdotool', ['mousemove', '0', '0']);
     await drv.eval(() => {
       // The drawing, in the diagram's shadow root or (an older page) among its children.
-      window.drawingText = (box) => (box.shadowRoot ?? box).querySelector('svg')?.outerHTML ?? '';
-      const box = document.querySelector('#doc .mermaid');
-      window.__pageModules['js/reveal.js'].revealThrough(box); // a folded block is not laid out
+      window.drawingText = (box) => (box ? (box.shadowRoot ?? box).querySelector('svg')?.outerHTML ?? '' : '');
+      // The first diagram, which a long document may keep out of #doc until shown.
+      const box = window.__pageModules['js/doc-blocks.js'].docQueryAll('.mermaid')[0];
+      window.__pageModules['js/reveal.js'].revealThrough(box);
       box.scrollIntoView({ block: 'center', behavior: 'instant' });
     });
-    await waitFor(() => drv.eval(() => drawingText(document.querySelector('#doc .mermaid')) !== ''), { timeout: 60000, what: 'the diagram drawn' });
+    await waitFor(() => drv.eval(() => {
+      const box = document.querySelector('#doc .mermaid');
+      const r = box?.getBoundingClientRect();
+      return drawingText(box) !== '' && r.top > 0 && r.bottom < innerHeight;
+    }), { timeout: 60000, what: 'the diagram drawn in view' });
   }],
   ['zoom', async (d, drv) => {
     const before = await drv.eval(() => getComputedStyle(document.documentElement).getPropertyValue('--base'));

@@ -29,6 +29,7 @@ import * as pipelineModule from './pipeline.js';
 import * as revealModule from './reveal.js';
 import * as readingPlaceModule from './reading-place.js';
 import * as openingModule from './opening.js';
+import * as docBlocksModule from './doc-blocks.js';
 
 mark('page script runs');
 loadTextFaces();
@@ -45,6 +46,7 @@ if (navigator.webdriver) {
     'js/reveal.js': revealModule,
     'js/reading-place.js': readingPlaceModule,
     'js/opening.js': openingModule,
+    'js/doc-blocks.js': docBlocksModule,
   };
   Object.defineProperty(window, '__pageModules', { value: Object.freeze(modules) });
 }
