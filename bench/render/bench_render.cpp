@@ -10,13 +10,12 @@
 // them less than wall-clock time would.
 #include "bench/render/hostile_inputs.h"
 #include "bench/render/readme_document.h"
+#include "bench/render/render_peak.h"
 #include "services/render/reference_render.h"
 #include "services/render/render_md.h"
 
 #include <malloc.h>
 #include <md4c-html.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,41 +46,10 @@ double best_of(int runs, const std::function<void()>& work) {
     return best;
 }
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when missing.
-long status_kb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
-    }
-    return -1;
-}
-
-// Memory, in MB, that one render of text adds at its peak to a process: in a
-// child that first hands back its free memory and resets its peak, so that
-// neither the pages it shares with this process nor what earlier classes left
-// here count.
+// Memory, in MB, that one render of text adds at its peak.
 double peak_mb_of_render(const std::string& text) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        malloc_trim(0);  // what this process freed must not serve the render unseen
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long start = status_kb("VmRSS");
-        tl::render::render_md(text);
-        const long grown = status_kb("VmHWM") - start;
-        if (write(out[1], &grown, sizeof grown) != sizeof grown) _exit(1);
-        _exit(0);
-    }
-    close(out[1]);
-    long grown = -1;
-    if (child < 0 || read(out[0], &grown, sizeof grown) != sizeof grown) grown = -1;
-    close(out[0]);
-    int status = 0;
-    if (child > 0) waitpid(child, &status, 0);
-    return grown < 0 ? -1 : static_cast<double>(grown) / 1024.0;
+    const long grown = tl::bench::peak_bytes_of([&] { tl::render::render_md(text); });
+    return grown < 0 ? -1 : static_cast<double>(grown) / kMB;
 }
 
 void hostile_classes() {

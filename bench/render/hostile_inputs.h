@@ -84,6 +84,15 @@ inline std::string wide_header_short_rows(std::size_t size) {
 
 }  // namespace hostile_detail
 
+// The class's name as an identifier ("open_brackets"), for test names.
+inline std::string identifier_of(const HostileClass& c) {
+    std::string name = c.name;
+    for (char& ch : name) {
+        if (ch == '-') ch = '_';
+    }
+    return name;
+}
+
 inline const std::vector<HostileClass>& hostile_classes() {
     using namespace hostile_detail;
     static const std::vector<HostileClass> classes = {

@@ -20,7 +20,9 @@ std::string_view literal_of(const cmark_chunk& chunk) {
 
 class Writer {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    // With blocks, each block's inlines are read as the writer comes to it
+    // and each block is freed once written.
+    Writer(std::string& out, BlockByBlockParse* blocks) : out_(out), blocks_(blocks) {}
 
     void write(cmark_node* root) {
         IterPtr iter(cmark_iter_new(root));
@@ -35,12 +37,49 @@ public:
                 }
                 continue;
             }
+            if (blocks_ && CMARK_NODE_BLOCK_P(node) && !take_block(iter.get(), node, entering)) continue;
             write_node(node, entering);
-            if (!entering || is_leaf(static_cast<cmark_node_type>(node->type))) parts_.after(out_, node);
+            const bool whole = !entering || is_leaf(static_cast<cmark_node_type>(node->type));
+            if (whole) parts_.after(out_, node);
+            // The iterator has already stepped past a node it is done with.
+            // Footnote definitions stay: references written later name them.
+            if (blocks_ && whole && CMARK_NODE_BLOCK_P(node) && node->type != CMARK_NODE_DOCUMENT &&
+                node->type != CMARK_NODE_FOOTNOTE_DEFINITION)
+                cmark_node_free(node);
         }
     }
 
 private:
+    // Gets a block ready to be written, reading its inlines on entering it;
+    // false when it is not written here. A footnote definition is read where
+    // it stands, so its references are numbered in document order, and
+    // written with the others at the end; the iterator steps over it.
+    bool take_block(cmark_iter* iter, cmark_node* node, bool entering) {
+        if (node->type == CMARK_NODE_DOCUMENT) {
+            if (!entering) write_footnotes(node);
+            return true;
+        }
+        if (!footnotes_placed_ && blocks_->is_placed_footnote(node)) {
+            blocks_->finish_blocks_in(node);
+            cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
+            // Its parent is freed once written; the document keeps it.
+            if (node->parent != blocks_->document()) cmark_node_append_child(blocks_->document(), node);
+            return false;
+        }
+        if (entering && blocks_->finish_block(node)) cmark_iter_reset(iter, node, CMARK_EVENT_ENTER);
+        return true;
+    }
+
+    void write_footnotes(cmark_node* document) {
+        blocks_->place_footnotes();
+        footnotes_placed_ = true;
+        for (cmark_node* definition = document->first_child; definition;) {
+            cmark_node* next = definition->next;
+            write(definition);
+            definition = next;
+        }
+    }
+
     void cr() { out_.cr(); }
     void put(std::string_view s) { out_.put(s); }
     void text(std::string_view s) { out_.text(s); }
@@ -197,6 +236,7 @@ private:
             alert_quotes_.pop_back();
             return;
         }
+        if (blocks_ && node->first_child) blocks_->finish_block(node->first_child);
         const std::string_view kind = take_alert_marker(node);
         alert_quotes_.push_back(!kind.empty());
         if (kind.empty()) {
@@ -395,6 +435,8 @@ private:
     }
 
     HtmlOut out_;
+    BlockByBlockParse* blocks_;
+    bool footnotes_placed_ = false;
     cmark_node* plain_ = nullptr;  // the image whose alt text is being written
     ParagraphParts parts_;
     std::vector<std::size_t> list_items_;  // per open list: items written
@@ -406,7 +448,11 @@ private:
 }  // namespace
 
 void write_html(cmark_node* root, std::string& out) {
-    Writer(out).write(root);
+    Writer(out, nullptr).write(root);
+}
+
+void write_html(BlockByBlockParse& parse, std::string& out) {
+    Writer(out, &parse).write(parse.document());
 }
 
 }  // namespace tl::render

@@ -3,6 +3,8 @@
 #include "services/render/ext/extension_row.h"
 #include "services/render/table_guard.h"
 
+#include <cmark-gfm/node.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -46,10 +48,11 @@ int parser_options() {
     return CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8;
 }
 
-NodePtr parse_markdown(std::string_view text) {
+namespace {
+
+// A parser with the extensions text may use, fed all of text.
+ParserPtr fed_parser(std::string_view text) {
     const std::vector<Made>& extensions = made_extensions();
-    std::lock_guard<std::mutex> lock(parse_mutex());
-    TableBudgetScope budget(text.size());
     ParserPtr parser(cmark_parser_new(parser_options()));
     for (const Made& m : extensions) {
         if (!m.row->may_apply_to_text || m.row->may_apply_to_text(text)) {
@@ -57,7 +60,47 @@ NodePtr parse_markdown(std::string_view text) {
         }
     }
     cmark_parser_feed(parser.get(), text.data(), text.size());
+    return parser;
+}
+
+}  // namespace
+
+NodePtr parse_markdown(std::string_view text) {
+    std::lock_guard<std::mutex> lock(parse_mutex());
+    TableBudgetScope budget(text.size());
+    ParserPtr parser = fed_parser(text);
     return NodePtr(cmark_parser_finish(parser.get()));
+}
+
+// Reading blocks touches nothing the process shares, so only the inlines
+// take the lock.
+BlockByBlockParse::BlockByBlockParse(std::string_view text) {
+    TableBudgetScope budget(text.size());
+    parser_ = fed_parser(text);
+    document_.reset(cmark_parser_finish_blocks(parser_.get()));
+    if (!document_) throw std::logic_error("a parse could not be finished");
+}
+
+bool BlockByBlockParse::finish_block(cmark_node* block) {
+    std::lock_guard<std::mutex> lock(parse_mutex());
+    return cmark_parser_finish_block(parser_.get(), block);
+}
+
+void BlockByBlockParse::finish_blocks_in(cmark_node* subtree) {
+    IterPtr iter(cmark_iter_new(subtree));
+    for (cmark_event_type ev; (ev = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(iter.get());
+        // Entering a block before its inlines are read, the walk never sees them.
+        if (ev == CMARK_EVENT_ENTER && CMARK_NODE_BLOCK_P(node)) finish_block(node);
+    }
+}
+
+bool BlockByBlockParse::is_placed_footnote(cmark_node* node) const {
+    return cmark_parser_is_placed_footnote(parser_.get(), node);
+}
+
+void BlockByBlockParse::place_footnotes() {
+    cmark_parser_finish_footnotes(parser_.get(), document_.get());
 }
 
 bool write_extension_node(HtmlOut& out, cmark_node* node, bool entering) {

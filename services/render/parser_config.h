@@ -13,14 +13,42 @@ namespace tl::render {
 // Options the parse runs with; the writer has no options of its own.
 int parser_options();
 
-// cmark_parser_finish adds the extensions' special characters to a
-// process-wide table and removes them again when it is done, so two parses
-// at once would see each other's removal. Every parse in the process holds
-// this lock; writing the HTML needs none.
+// Reading inlines adds the extensions' special characters to a process-wide
+// table and removes them again when it is done, so two parses at once would
+// see each other's removal. Every reading of inlines in the process holds
+// this lock; reading blocks and writing the HTML need none.
 std::mutex& parse_mutex();
 
 // Parses text into a document tree. The extensions are made on first use.
 NodePtr parse_markdown(std::string_view text);
+
+// A parse that stops at the blocks: the writer reads each block's inlines as
+// it comes to it and frees the block once written, so a render holds the
+// document's blocks and one block's inlines instead of the whole inline tree
+// (up to a 168-byte node per input byte). The tree it gives is the same one
+// parse_markdown gives, a block at a time.
+class BlockByBlockParse {
+public:
+    explicit BlockByBlockParse(std::string_view text);
+
+    // The document, its blocks closed, no inline read yet.
+    cmark_node* document() const { return document_.get(); }
+    // Reads the inlines of block and runs the extensions' passes over it,
+    // once; blocks must come in document order. False when already done.
+    bool finish_block(cmark_node* block);
+    // finish_block for every block of subtree, in order.
+    void finish_blocks_in(cmark_node* subtree);
+    // A footnote definition that place_footnotes moves to the end or drops.
+    bool is_placed_footnote(cmark_node* node) const;
+    // After the last block: the definitions referred to become the last
+    // children of the document, in the order of their first reference, and
+    // the others are freed.
+    void place_footnotes();
+
+private:
+    ParserPtr parser_;
+    NodePtr document_;
+};
 
 // Writes a node that carries one of the extensions through that extension's
 // row; false when the node is the core writer's to write.

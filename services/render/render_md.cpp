@@ -20,8 +20,8 @@ std::string render_md(std::string_view text) {
         text = front.body;
         if (text.empty()) return html;
     }
-    const NodePtr document = parse_markdown(text);
-    write_html(document.get(), html);
+    BlockByBlockParse parse(text);
+    write_html(parse, html);
     return html;
 }
 

@@ -36,12 +36,6 @@ TEST_P(HostileClassTime, RendersWithinBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, HostileClassTime, testing::ValuesIn(tl::bench::hostile_classes()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 if (c == '-') c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return tl::bench::identifier_of(info.param); });
 
 }  // namespace

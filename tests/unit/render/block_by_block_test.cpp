@@ -1,0 +1,63 @@
+// Rendering reads each block's inlines as it writes and frees the block once
+// written; the result must be the fragment the whole parsed tree gives, for
+// every feature whose parse or writing looks beyond one block.
+#include "services/render/html_writer.h"
+#include "services/render/parser_config.h"
+#include "services/render/render_md.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Document {
+    const char* name;
+    const char* markdown;
+};
+
+void PrintTo(const Document& d, std::ostream* os) {
+    *os << d.name;
+}
+
+std::string whole_tree_html(const std::string& text) {
+    std::string html;
+    const tl::render::NodePtr document = tl::render::parse_markdown(text);
+    tl::render::write_html(document.get(), html);
+    return html;
+}
+
+class BlockByBlock : public testing::TestWithParam<Document> {};
+
+TEST_P(BlockByBlock, WritesWhatTheWholeTreeGives) {
+    const std::string text = GetParam().markdown;
+    EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text));
+}
+
+const Document kDocuments[] = {
+    // Footnotes are numbered in the order of first reference, references
+    // inside definitions included, and placed at the end; a definition nobody
+    // refers to, a second one of a label and one under a quote or an item are
+    // handled as the whole tree handles them.
+    {"footnotes_everywhere",
+     "a[^1] b[^2]\n\n[^1]: one [^2] and [^3]\n    [^3]: nested\n\n> [^2]: in quote [^1]\n\n"
+     "- item\n  [^4]: in item\n\nx[^4] y[^5]\n\n[^1]: again\n\n[^unused]: never\n"},
+    {"footnote_defined_before_use", "[^z]: first\n\nthen[^z] and[^z]\n"},
+    // Link references defined after their use.
+    {"references_after_use", "[a] [B][] ![c]\n\n> [d]\n\n[a]: /a\n[b]: /b \"t\"\n[c]: /c.png\n[d]: /d\n"},
+    // An alert reads its first paragraph before the writer reaches it.
+    {"alerts", "> [!NOTE]\n> body[^x]\n\n> [!TIP]\n\n> [!WARNING] no\n> x\n\n[^x]: fn\n"},
+    // Passes of extensions over a block: description lists, e-mail links,
+    // display formulas closed, unclosed and in containers.
+    {"extension_passes",
+     "Term\n: one me@example.org\n: two [l](u)\n\n$$\nx^2\n$$\n\n$$\n- a\n\n> $$\n> y\n> $$\n\n- $$\n  z\n  "
+     "$$\n"},
+    {"tables_and_lists",
+     "| a | b |\n|---|:-:|\n| [x] | *y* |\n| [^1] | `z` |\n\n[^1]: n\n\n- [ ] task\n- [x] done\n\n1. one\n2. "
+     "two\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Render, BlockByBlock, testing::ValuesIn(kDocuments),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
