@@ -60,4 +60,17 @@ const Document kDocuments[] = {
 INSTANTIATE_TEST_SUITE_P(Render, BlockByBlock, testing::ValuesIn(kDocuments),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A footnote reference needs "[^" as written: an escaped caret gave the label
+// "a]", and a caret from an entity read the label past the entity's one-byte
+// text, putting heap bytes in the page.
+TEST(FootnoteReference, NeedsTheCaretAsWritten) {
+    const std::string defined = "\n\n[^a]: note\n";
+    EXPECT_EQ(tl::render::render_md("[\\^a] x" + defined), "<p>[^a] x</p>\n");
+    EXPECT_EQ(tl::render::render_md("[&#94;a] x" + defined), "<p>[^a] x</p>\n");
+    EXPECT_NE(tl::render::render_md("[^a] x" + defined).find("footnote-ref"), std::string::npos);
+    // After an escape the texts of a line are several nodes; the label of a
+    // reference after them is still measured from its own bracket.
+    EXPECT_EQ(tl::render::render_md("[\\^a] [^*a*] x" + defined), "<p>[^a] [^*a*] x</p>\n");
+}
+
 }  // namespace

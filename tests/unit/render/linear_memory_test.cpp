@@ -1,0 +1,77 @@
+// Each hostile input class renders in memory proportional to its size: the
+// peak a render adds grows as the input does, and stays within a bound per
+// input byte, so that a 64 MiB document fits beside the page. The
+// bounds are what each class costs today with some room; a parse that holds
+// more per byte than its class's bound is a regression.
+#include "bench/render/hostile_inputs.h"
+#include "bench/render/render_peak.h"
+#include "services/render/render_md.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kSize = 512 * 1024;
+// Peak bytes per input byte of the classes that hold one node per few input
+// bytes no matter how they are parsed (emphasis delimiters waiting for a
+// closer, table cells, list items): 168 bytes a node.
+constexpr double kDefaultBytesPerByte = 240;
+// Classes whose text runs, brackets and blocks are kept as few nodes.
+const std::map<std::string, double>& tighter_bounds() {
+    static const std::map<std::string, double> bounds = {
+        {"nested-brackets", 60},
+        {"link-openers", 60},
+        {"open-brackets", 100},
+        {"autolink-www-underscore", 16},
+        {"unclosed-dollars", 16},
+        {"unclosed-paren-maths", 60},
+        {"unclosed-maths-blocks", 60},
+        {"one-long-line", 16},
+        {"nul-bytes", 40},
+        {"deep-quotes", 40},
+        {"deep-lists", 16},
+        {"backtick-runs", 16},
+        {"narrow-table-rows", 200},
+        {"list-items", 160},
+        {"task-items", 100},
+    };
+    return bounds;
+}
+
+class HostileClassMemory : public testing::TestWithParam<tl::bench::HostileClass> {};
+
+TEST_P(HostileClassMemory, GrowsWithTheInputWithinItsBound) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator keeps freed memory";
+#endif
+    // Three sizes: a linear cost adds the same for each step, whatever a
+    // class's fixed part (a wide header) costs; a quadratic one adds 5/3 as
+    // much for the second step as for the first.
+    long peaks[3] = {};
+    std::size_t largest = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = GetParam().make(static_cast<std::size_t>(i + 1) * kSize);
+        peaks[i] = tl::bench::peak_bytes_of([&] { tl::render::render_md(text); });
+        ASSERT_GT(peaks[i], 0) << "no peak measured";
+        largest = text.size();
+    }
+    const auto bounds = tighter_bounds();
+    const auto tighter = bounds.find(GetParam().name);
+    const double bound = tighter == bounds.end() ? kDefaultBytesPerByte : tighter->second;
+    EXPECT_LE(static_cast<double>(peaks[2]) / static_cast<double>(largest), bound)
+        << GetParam().name << " at " << largest << " bytes";
+    // Page granularity and the allocator's own reserve blur steps of less
+    // than a few megabytes.
+    constexpr long kSlack = 2 << 20;
+    EXPECT_LE(static_cast<double>(peaks[2] - peaks[1]),
+              1.3 * static_cast<double>(peaks[1] - peaks[0]) + kSlack)
+        << GetParam().name << ": " << peaks[0] << ", " << peaks[1] << ", " << peaks[2] << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, HostileClassMemory, testing::ValuesIn(tl::bench::hostile_classes()),
+                         [](const auto& info) { return tl::bench::identifier_of(info.param); });
+
+}  // namespace
