@@ -1,8 +1,10 @@
 #include "services/render/parser_config.h"
 
 #include "services/render/ext/extension_row.h"
+#include "services/render/node_kinds.h"
 #include "services/render/table_guard.h"
 
+#include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm/node.h>
 
 #include <stdexcept>
@@ -51,9 +53,9 @@ int parser_options() {
 namespace {
 
 // A parser with the extensions text may use, fed all of text.
-ParserPtr fed_parser(std::string_view text) {
+ParserPtr fed_parser(std::string_view text, int options) {
     const std::vector<Made>& extensions = made_extensions();
-    ParserPtr parser(cmark_parser_new(parser_options()));
+    ParserPtr parser(cmark_parser_new(options));
     for (const Made& m : extensions) {
         if (!m.row->may_apply_to_text || m.row->may_apply_to_text(text)) {
             cmark_parser_attach_syntax_extension(parser.get(), m.extension);
@@ -68,7 +70,7 @@ ParserPtr fed_parser(std::string_view text) {
 NodePtr parse_markdown(std::string_view text) {
     std::lock_guard<std::mutex> lock(parse_mutex());
     TableBudgetScope budget(text.size());
-    ParserPtr parser = fed_parser(text);
+    ParserPtr parser = fed_parser(text, parser_options());
     return NodePtr(cmark_parser_finish(parser.get()));
 }
 
@@ -76,14 +78,20 @@ NodePtr parse_markdown(std::string_view text) {
 // take the lock.
 BlockByBlockParse::BlockByBlockParse(std::string_view text) {
     TableBudgetScope budget(text.size());
-    parser_ = fed_parser(text);
+    parser_ = fed_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT);
     document_.reset(cmark_parser_finish_blocks(parser_.get()));
     if (!document_) throw std::logic_error("a parse could not be finished");
 }
 
 bool BlockByBlockParse::finish_block(cmark_node* block) {
-    std::lock_guard<std::mutex> lock(parse_mutex());
-    return cmark_parser_finish_block(parser_.get(), block);
+    {
+        std::lock_guard<std::mutex> lock(parse_mutex());
+        if (!cmark_parser_finish_block(parser_.get(), block)) return false;
+    }
+    // A table keeps its body rows as text until they are written: each row
+    // brings the next one after it.
+    if (block->type == CMARK_NODE_TABLE_ROW) cmark_gfm_extensions_table_read_row(parser_.get(), block);
+    return true;
 }
 
 void BlockByBlockParse::finish_blocks_in(cmark_node* subtree) {

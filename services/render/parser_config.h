@@ -35,6 +35,8 @@ public:
     cmark_node* document() const { return document_.get(); }
     // Reads the inlines of block and runs the extensions' passes over it,
     // once; blocks must come in document order. False when already done.
+    // A table's body rows are kept as text until then: each row, finished,
+    // brings the next one after it.
     bool finish_block(cmark_node* block);
     // finish_block for every block of subtree, in order.
     void finish_blocks_in(cmark_node* subtree);

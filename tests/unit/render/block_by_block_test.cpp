@@ -52,6 +52,14 @@ const Document kDocuments[] = {
     {"extension_passes",
      "Term\n: one me@example.org\n: two [l](u)\n\n$$\nx^2\n$$\n\n$$\n- a\n\n> $$\n> y\n> $$\n\n- $$\n  z\n  "
      "$$\n"},
+    // A table's body rows wait as text and come back one at a time: short
+    // and long rows, escaped pipes, references in cells, and a table inside
+    // a footnote definition, which is read before it is written.
+    {"table_rows_kept_as_text",
+     "| a | b | c |\n|:--|--:|:-:|\n| 1 |\n| 2 | x[^n] | y | extra |\n| \\| | `|` |\n|4|5|6|\n| *e* |\n"
+     "para\n\n- | q |\n  |---|\n  | r |\n  | s |\n\n[^n]: note\n\n    | t | u |\n    |---|---|\n    | [^m] | "
+     "v |\n"
+     "    | w |\n\n[^m]: m\n"},
     {"tables_and_lists",
      "| a | b |\n|---|:-:|\n| [x] | *y* |\n| [^1] | `z` |\n\n[^1]: n\n\n- [ ] task\n- [x] done\n\n1. one\n2. "
      "two\n"},

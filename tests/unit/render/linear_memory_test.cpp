@@ -34,7 +34,7 @@ const std::map<std::string, double>& tighter_bounds() {
         {"deep-quotes", 40},
         {"deep-lists", 16},
         {"backtick-runs", 16},
-        {"narrow-table-rows", 200},
+        {"narrow-table-rows", 40},
         {"list-items", 160},
         {"task-items", 100},
     };
