@@ -39,6 +39,14 @@ const std::vector<Made>& made_extensions() {
     return made;
 }
 
+// What the extensions remember while reading inlines, forgotten; under the
+// parse lock.
+void forget_inline_state() {
+    for (const Made& m : made_extensions()) {
+        if (m.row->before_inlines) m.row->before_inlines();
+    }
+}
+
 }  // namespace
 
 std::mutex& parse_mutex() {
@@ -71,6 +79,7 @@ NodePtr parse_markdown(std::string_view text) {
     std::lock_guard<std::mutex> lock(parse_mutex());
     TableBudgetScope budget(text.size());
     ParserPtr parser = fed_parser(text, parser_options());
+    forget_inline_state();
     return NodePtr(cmark_parser_finish(parser.get()));
 }
 
@@ -86,6 +95,7 @@ BlockByBlockParse::BlockByBlockParse(std::string_view text) {
 bool BlockByBlockParse::finish_block(cmark_node* block) {
     {
         std::lock_guard<std::mutex> lock(parse_mutex());
+        forget_inline_state();
         if (!cmark_parser_finish_block(parser_.get(), block)) return false;
     }
     // A table keeps its body rows as text until they are written: each row

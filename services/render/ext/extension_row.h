@@ -26,6 +26,12 @@ struct ExtensionRow {
     // it; answers false to leave the node to the core writer. Null when the
     // extension only adds core nodes (links, text).
     bool (*write_node)(HtmlOut& out, cmark_node* node, bool entering);
+    // Forgets what the extension remembers while it reads one block's
+    // inlines. Called under the parse lock before the inlines of a document,
+    // or of each block of a document read a block at a time, are read (the
+    // blocks written before may have been freed and their memory reused).
+    // Null when it remembers nothing.
+    void (*before_inlines)();
 };
 
 // Every extension in the order it attaches to a parse. Passes over the tree

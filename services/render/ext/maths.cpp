@@ -59,7 +59,8 @@ bool is_stop(Kind kind, const unsigned char* s, bufsize_t n, bufsize_t start, bu
 // it again; where the stops lie depends only on the characters around them
 // (an escape's backslashes are counted from the block's start), so a later
 // opener inside a scanned stretch has the same first stop. This keeps a block
-// full of unclosed "$" linear. Reset at every parse.
+// full of unclosed "$" linear. Forgotten before each block's inlines are
+// read: a block written and freed may leave its memory to the next.
 struct Scan {
     const cmark_node* block = nullptr;
     const unsigned char* text = nullptr;
@@ -144,10 +145,13 @@ const char* type_string(cmark_syntax_extension*, cmark_node* node) {
 }
 
 // Only a document holding a dollar sign or a doubled backslash can hold a
-// formula; each parse starts with no scan remembered.
+// formula.
 bool may_apply(std::string_view text) {
-    for (Scan& scan : g_scans) scan = {};
     return text.find('$') != std::string_view::npos || text.find("\\\\") != std::string_view::npos;
+}
+
+void forget_scans() {
+    for (Scan& scan : g_scans) scan = {};
 }
 
 cmark_syntax_extension* create() {
@@ -175,6 +179,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow maths{create, may_apply, write_node};
+extern const ExtensionRow maths{create, may_apply, write_node, forget_scans};
 
 }  // namespace tl::render::ext

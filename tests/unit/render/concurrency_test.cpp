@@ -27,6 +27,9 @@ TEST(RenderConcurrency, ParallelCallsMatchSerialOutput) {
         "# A\n\n~~gone~~ 2^10^ www.example.com me@example.org\n\n| a | b |\n|---|---|\n| 1 | 2 |\n",
         "Term\n: def\n\n- [x] done\n\nnote[^1]\n\n[^1]: n\n",
         std::string(2000, '~') + " x^y^ ~~z~~\n",
+        // Formulas: the extension remembers its scans while a block is read.
+        "| h | i | j |\n|---|---|---|\n" + repeated("| $a$ | $b | \\\\(c\\\\) |\n", 800) +
+            repeated("$x$ and $y and $$z$$\n\n", 800),
     };
     std::vector<std::string> expected;
     for (const auto& d : documents) expected.push_back(tl::render::render_md(d));
