@@ -5,7 +5,7 @@
 // formulas typeset (reveal.js); only one that may hold a hit is prepared, so
 // a search of a 64 MiB document costs about one read of its text.
 import { prepareBlock } from './reveal.js';
-import { docBlocks, storeOf } from './doc-blocks.js';
+import { docBlocks, docContains, storeOf } from './doc-blocks.js';
 import { topBlockIn } from './block-store.js';
 import { t } from './i18n.js';
 
@@ -144,26 +144,57 @@ function mayHold(block, needle, caseSensitive, labelled) {
 }
 
 // The hits of `needle` (lower-cased unless caseSensitive) in root, in
-// document order, at most `limit`: [node, ranges, node, ranges, …] with ranges
-// as hitsIn gives them. A block is walked node by node only when its text as
-// a whole holds needle.
-export function findHits(root, needle, caseSensitive, limit) {
+// document order, at most `limit`, block by block: a generator that yields
+// before each block after the first, so that a search of a long document can
+// hand the thread back between blocks, and returns [{ block, found }] with
+// found as [node, ranges, node, ranges, …] (ranges as hitsIn gives them). A
+// block is walked node by node only when its text as a whole holds needle.
+export function* searchHits(root, needle, caseSensitive, limit) {
   const labelled = blocksWithLabelHits(root, needle, caseSensitive);
-  const found = [];
+  const groups = [];
   let total = 0;
   // A document that keeps blocks out of root is read from its block list;
   // another from root itself, loose text included.
   const list = storeOf(root) ? docBlocks(root) : root.childNodes;
   for (let k = 0; k < list.length && total < limit; k++) {
-    let block = list[k];
+    if (k > 0) yield;
+    const block = list[k];
     if (!mayHold(block, needle, caseSensitive, labelled)) continue;
-    const prepared = block.nodeType === Node.ELEMENT_NODE ? prepareBlock(block) : null;
-    if (prepared) block = prepared;
-    const hits = hitsOfBlock(block, needle, caseSensitive, limit - total);
-    found.push(...hits.found);
+    const hits = blockHits(block, needle, caseSensitive, limit - total);
+    if (hits.total) groups.push({ block: hits.block, found: hits.found });
     total += hits.total;
   }
-  return found;
+  return groups;
+}
+
+// The hits of one block, after building it if it may hold one.
+function blockHits(block, needle, caseSensitive, room) {
+  const prepared = block.nodeType === Node.ELEMENT_NODE ? prepareBlock(block) : null;
+  const walked = prepared || block;
+  return { block: walked, ...hitsOfBlock(walked, needle, caseSensitive, room) };
+}
+
+// The groups of a search that took more than one task, made true again: a
+// block coloured meanwhile holds other text nodes than those found in it and
+// is searched again; a block put in another's place (built, say) means the
+// whole is searched again, at once.
+export function refreshHits(root, groups, needle, caseSensitive, limit) {
+  const fresh = [];
+  for (const group of groups) {
+    const { block, found } = group;
+    if (!docContains(block, root)) return searchAll(root, needle, caseSensitive, limit);
+    const intact = found.every((node, i) => i % 2 === 1 || (node.parentNode && block.contains(node)));
+    const room = found.reduce((n, ranges, i) => (i % 2 === 1 ? n + ranges.length / 2 : n), 0);
+    fresh.push(intact ? group : { block, found: hitsOfBlock(block, needle, caseSensitive, room).found });
+  }
+  return fresh;
+}
+
+function searchAll(root, needle, caseSensitive, limit) {
+  const search = searchHits(root, needle, caseSensitive, limit);
+  let step = search.next();
+  while (!step.done) step = search.next();
+  return step.value;
 }
 
 // Every searchable text node of root, in document order.

@@ -4,15 +4,19 @@ import { state, $ } from './state.js';
 import { revealThrough } from './reveal.js';
 import { resumeHighlighting } from './code.js';
 import { focusInDocument, blockInView } from './doc-focus.js';
-import { findHits, searchableNodes } from './find-search.js';
-import { afterNextPaint } from './tasks.js';
+import { searchHits, refreshHits, searchableNodes } from './find-search.js';
+import { afterNextPaint, nextTask } from './tasks.js';
 
 export const FIND_LIMIT = 3000;
 const TYPING_DELAY_MS = 130;
 const PREFILL_MAX = 60;
+// How long one slice of a search may hold the thread.
+const FIND_SLICE_MS = 50;
 
 export const findState = { marks: [], idx: -1, caseSensitive: false };
 let findTimer = 0;
+let searches = 0; // bumped by clearFind: a search of an older number stops
+let searching = false; // a search goes on in later tasks
 
 export function collectSearchableNodes() {
   const root = $('#doc');
@@ -55,22 +59,52 @@ export function scrollToHit(i) {
   mark.scrollIntoView({ block: 'center', inline: 'nearest', behavior: 'instant' });
 }
 
+// Searches for query and lands on its first hit. A search that takes longer
+// than a slice goes on in later tasks, so the window keeps drawing and taking
+// keys (a 64 MiB document took 1.3 s in one task); the count changes when it
+// is done, and a newer search, or the bar closed, stops it. The promise
+// settles when the search is over (at once when it took one slice).
 export function runFind(query) {
   clearFind();
-  if (!query) { updateFindCount(); return; }
+  if (!query) { updateFindCount(); return Promise.resolve(); }
   const cs = findState.caseSensitive;
   const needle = cs ? query : query.toLowerCase();
-  // Find first, then split: walking and changing the tree at once would
-  // disturb the walk, and nodes without a hit are never touched.
-  const found = findHits($('#doc'), needle, cs, FIND_LIMIT);
+  const root = $('#doc');
+  const search = { id: searches, steps: searchHits(root, needle, cs, FIND_LIMIT), root, needle, cs, sliced: false };
+  return goOn(search);
+}
+
+function goOn(search) {
+  if (search.id !== searches) return Promise.resolve();
+  const until = performance.now() + FIND_SLICE_MS;
+  let step = search.steps.next();
+  while (!step.done && performance.now() < until) step = search.steps.next();
+  if (!step.done) {
+    search.sliced = true;
+    searching = true;
+    return nextTask().then(() => goOn(search));
+  }
+  searching = false;
+  const groups = search.sliced ? refreshHits(search.root, step.value, search.needle, search.cs, FIND_LIMIT) : step.value;
+  showHits(groups);
+  return Promise.resolve();
+}
+
+// Find first, then split: walking and changing the tree at once would
+// disturb the walk, and nodes without a hit are never touched.
+function showHits(groups) {
   const marks = [];
-  for (let i = 0; i < found.length; i += 2) markRanges(found[i], found[i + 1], marks);
+  for (const { found } of groups) {
+    for (let i = 0; i < found.length; i += 2) markRanges(found[i], found[i + 1], marks);
+  }
   findState.marks = marks;
   if (marks.length) {
     findState.idx = 0;
     marks[0].classList.add('active');
     scrollToHit(0);
     landOnHit();
+  } else {
+    stepsWaiting = [];
   }
   updateFindCount();
 }
@@ -104,7 +138,7 @@ function stepAsked(delta) {
     runFind($('#find-input').value);
     return;
   }
-  if (landing) { stepsWaiting.push(delta); return; }
+  if (landing || searching) { stepsWaiting.push(delta); return; }
   if (!findState.marks.length) return;
   gotoHit(delta);
   landOnHit();
@@ -115,6 +149,8 @@ export function clearFind() {
   // whose find bar has been closed or replaced meanwhile.
   clearTimeout(findTimer);
   findTimer = 0;
+  searches++;
+  searching = false;
   landing = false;
   landings++;
   stepsWaiting = [];
@@ -152,8 +188,9 @@ export function findAgain(delta) {
   const input = $('#find-input');
   if (!input.value) return;
   $('#findbar').hidden = false;
-  runFind(input.value);
-  if (delta < 0) gotoHit(-1);
+  const search = runFind(input.value);
+  const id = searches;
+  if (delta < 0) search.then(() => { if (id === searches) gotoHit(-1); });
 }
 
 function selectedText() {

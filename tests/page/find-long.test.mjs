@@ -83,17 +83,19 @@ test('a search of a long document finds what it would with every block built, an
   const QUERIES = [NEEDLE, 's1190_5 =', 'x_{1187}', '6', '06', 'js', '复制', 'item 1199.2'];
   const search = (queries) => page.evaluate(async (qs) => {
     const find = await import('/src/js/find.js');
-    // Synchronously from here: the background shows (and builds) blocks between tasks.
+    // A search of one slice ends in its own task; a longer one goes on in
+    // later tasks, between which the background shows (and builds) blocks.
     const built = () => document.querySelectorAll('#doc .codeblock').length;
     const before = built();
-    const results = qs.map((q) => {
-      find.runFind(q);
+    const results = [];
+    for (const q of qs) {
+      await find.runFind(q);
       const marks = [...document.querySelectorAll('#doc mark.find-hit')];
       const blockOf = (m) => !m ? -1 : [...document.querySelector('#doc').children].filter((b) => !b.classList.contains('gap')).indexOf(m.closest('#doc > *'));
       const got = { q, count: document.querySelector('#find-count').textContent, first: blockOf(marks[0]), last: blockOf(marks.at(-1)) };
       find.clearFind();
-      return got;
-    });
+      results.push(got);
+    }
     return { results, built: built() - before };
   }, queries);
   const FEW = [NEEDLE, 's1190_5 =', 'x_{1187}'];
@@ -106,4 +108,74 @@ test('a search of a long document finds what it would with every block built, an
   assert.deepEqual(lazilyAll, whole);
   assert.deepEqual(lazily, whole.filter((w) => FEW.includes(w.q)));
   assert.ok(whole.every((w) => w.count !== '0/0'), JSON.stringify(whole));
+});
+
+// A search longer than a slice goes on in later tasks. With a page clock that
+// runs a slice out at every reading, each block is its own task, whatever
+// the machine: nothing is marked until the search is over, a newer search
+// or a closed bar stops an older one at once, a hit whose text was replaced
+// meanwhile (as colouring does) is marked in the text now there, and an
+// Enter during the search steps once its first hit is drawn.
+test('a long search hands the thread back between blocks; a newer search or a closed bar stops it', async () => {
+  const { page } = await open();
+  await page.evaluate(() => {
+    const real = performance.now.bind(performance);
+    let skew = 0;
+    window.__realNow = real;
+    performance.now = () => real() + (skew += 60);
+  });
+  const got = await page.evaluate(async (needle) => {
+    const find = await import('/src/js/find.js');
+    const tick = () => new Promise((ok) => { const c = new MessageChannel(); c.port1.onmessage = () => ok(); c.port2.postMessage(0); });
+    const marks = () => [...document.querySelectorAll('#doc mark.find-hit')];
+    const count = () => document.querySelector('#find-count').textContent;
+    const ticksUntil = async (promise) => {
+      let over = false;
+      promise.then(() => { over = true; });
+      let n = 0;
+      while (!over) { await tick(); n++; }
+      return n;
+    };
+    const out = {};
+    const whole = find.runFind(needle);
+    out.markedAtOnce = marks().length;
+    out.wholeTasks = await ticksUntil(whole);
+    out.whole = { count: count(), marks: marks().length };
+
+    find.runFind('Another');
+    const newer = find.runFind(`${needle} here`);
+    await newer;
+    for (let i = 0; i < 20; i++) await tick();
+    out.newer = { count: count(), marks: marks().map((m) => m.textContent) };
+
+    const closed = find.runFind(needle);
+    find.clearFind();
+    out.closedTasks = await ticksUntil(closed);
+    out.closedMarks = marks().length;
+
+    const p = [...document.querySelectorAll('#doc > p')].find((el) => el.textContent.startsWith('Words of section 3 '));
+    const search = find.runFind('words of section 3 ');
+    for (let i = 0; i < 200; i++) await tick();
+    p.firstChild.replaceWith(document.createTextNode(p.firstChild.data));
+    await search;
+    out.replaced = { count: count(), marks: marks().map((m) => [m.textContent, p.contains(m)]) };
+    find.clearFind();
+    return out;
+  }, NEEDLE);
+  assert.equal(got.markedAtOnce, 0, 'nothing is marked when the search starts');
+  assert.ok(got.wholeTasks > 100, `the search took ${got.wholeTasks} tasks`);
+  assert.deepEqual(got.whole, { count: '1/3', marks: 3 });
+  assert.deepEqual(got.newer, { count: '1/1', marks: [`${NEEDLE} here`] });
+  assert.ok(got.closedTasks < 3, `a closed search stops at its next slice (${got.closedTasks} tasks)`);
+  assert.equal(got.closedMarks, 0);
+  assert.deepEqual(got.replaced, { count: '1/1', marks: [['Words of section 3 ', true]] });
+
+  // Enter in the bar: the first searches at once, the second waits for the
+  // first hit to be drawn, then steps.
+  await page.keyboard.press('Control+f');
+  await page.keyboard.type(NEEDLE);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await waitInPage(page, () => document.querySelector('#find-count').textContent === '2/3', undefined, 15000);
+  await page.evaluate(() => { performance.now = window.__realNow; });
 });
