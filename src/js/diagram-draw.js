@@ -20,25 +20,37 @@ export function inTurn(work) {
 
 // The library finds its drawing again through the document, by the id it was
 // given (`[id="…"]`, `#…`, `getElementById`, also from the body), which a
-// shadow root hides. While one drawing is under way, a query naming its id
-// that the document answers with nothing is answered from the drawing's root;
-// every other query stays the document's own.
+// shadow root hides. While drawings are under way (the warm-up may overlap
+// another), a query naming one's id that the document answers with nothing is
+// answered from that drawing's root; every other query stays the document's own.
+const lent = new Map(); // drawing id → its shadow root
+
+function fromLent(q, find) {
+  if (typeof q !== 'string') return null;
+  for (const [id, root] of lent) if (q.includes(id)) return find(root);
+  return null;
+}
+
 function lendRoot(root, id) {
-  const body = document.body;
-  const names = (q) => typeof q === 'string' && q.includes(id);
-  document.querySelector = function querySelector(q) {
-    return Document.prototype.querySelector.call(this, q) ?? (names(q) ? root.querySelector(q) : null);
-  };
-  document.getElementById = function getElementById(name) {
-    return Document.prototype.getElementById.call(this, name) ?? (names(name) ? root.getElementById(name) : null);
-  };
-  body.querySelector = function querySelector(q) {
-    return Element.prototype.querySelector.call(this, q) ?? (names(q) ? root.querySelector(q) : null);
-  };
+  if (!lent.size) {
+    const body = document.body;
+    document.querySelector = function querySelector(q) {
+      return Document.prototype.querySelector.call(this, q) ?? fromLent(q, (r) => r.querySelector(q));
+    };
+    document.getElementById = function getElementById(name) {
+      return Document.prototype.getElementById.call(this, name) ?? fromLent(name, (r) => r.getElementById(name));
+    };
+    body.querySelector = function querySelector(q) {
+      return Element.prototype.querySelector.call(this, q) ?? fromLent(q, (r) => r.querySelector(q));
+    };
+  }
+  lent.set(id, root);
   return () => {
+    lent.delete(id);
+    if (lent.size) return;
     delete document.querySelector;
     delete document.getElementById;
-    delete body.querySelector;
+    delete document.body.querySelector;
   };
 }
 

@@ -123,6 +123,29 @@ test('a drawn diagram copies as its source, line by line, between the text aroun
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'Before.\n\ngraph TD\n  Alpha-->Beta\n  Beta-->Gamma\n\nAfter.');
 });
 
+test('two diagrams drawn at once, as the warm-up may overlap a drawing, are both drawn in their own shadow roots', async () => {
+  const { page } = await openBrowserDoc(shared.browser, shared.server, '# Empty\n');
+  const drawn = await page.evaluate(async () => {
+    await import('/src/js/libs.js').then((libs) => libs.need('mermaid'));
+    const { drawDiagram, drawingOf } = await import('/src/js/diagram-draw.js');
+    const boxes = ['graph TD\n  One-->Two', 'sequenceDiagram\n  Ann->>Ben: hi'].map((source) => {
+      const box = document.createElement('div');
+      box.className = 'mermaid';
+      box.textContent = source;
+      document.querySelector('#doc').append(box);
+      return box;
+    });
+    await Promise.all(boxes.map((box) => drawDiagram(box, box.textContent)));
+    return boxes.map((box) => {
+      const svg = drawingOf(box);
+      return { labels: [...svg.querySelectorAll('text, foreignObject')].map((e) => e.textContent).join(' '), tall: svg.getBoundingClientRect().height > 50, light: box.querySelectorAll('svg, style').length };
+    });
+  });
+  assert.deepEqual(drawn.map((d) => [d.tall, d.light]), [[true, 0], [true, 0]]);
+  assert.match(drawn[0].labels, /One.*Two|Two.*One/);
+  assert.match(drawn[1].labels, /Ann/);
+});
+
 test('only the text and the language of a replaced block carry over', async () => {
   const { page } = await openBrowserDoc(shared.browser, shared.server, 'x\n');
   const got = await page.evaluate(async () => {
