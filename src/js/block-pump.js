@@ -7,8 +7,12 @@ import { foldFar } from './folding.js';
 import { fillView } from './view-fill.js';
 import { scrollRested } from './scroll-rest.js';
 
-// Blocks per slice, tuned from how long the last slice took.
-let perSlice = 64;
+// Blocks per slice, tuned from how long the last slice took; each document
+// starts small. A slice of 32 blocks of a megabyte of "[" (each a kilobyte
+// with no space to break a line at) held the page for a third of a second.
+const FIRST_SLICE = 16;
+const LEAST_SLICE = 8;
+let perSlice = FIRST_SLICE;
 
 export function sliceSize() {
   return perSlice;
@@ -26,6 +30,7 @@ export async function pump(runs) {
 async function showInBackground(runs) {
   // What is shown at once goes on screen first; the first slice would hold
   // that frame back by its own length.
+  perSlice = FIRST_SLICE;
   await afterNextPaint();
   while (runs.live() && runs.frontier < runs.length) {
     await nextTask();
@@ -45,6 +50,6 @@ async function showInBackground(runs) {
     // A slice also pays a style and layout pass over every block already
     // shown, yet longer slices showed a long document no sooner (the frames
     // between them set the pace) while a key pressed during one waited longer.
-    perSlice = Math.max(32, Math.min(2 * perSlice, 1024, Math.round((perSlice * SLICE_MS) / took)));
+    perSlice = Math.max(LEAST_SLICE, Math.min(2 * perSlice, 1024, Math.round((perSlice * SLICE_MS) / took)));
   }
 }

@@ -23,6 +23,7 @@ import {
 } from './diagrams.js';
 import { nextTask, afterNextPaint } from './tasks.js';
 import { startRender } from './render-context.js';
+import { setHtmlInParts } from './html-parts.js';
 import { mark } from './timeline.js';
 import { need, librariesFor, needLanguages, codeLanguages } from './libs.js';
 
@@ -161,7 +162,7 @@ const STEPS = [
     ctx.long = ctx.html.length > LONG_HTML;
     if (ctx.long) await nextTask();
   }],
-  ['setHtml', (ctx) => { ctx.next.innerHTML = ctx.html; }],
+  ['setHtml', (ctx) => setHtmlInParts(ctx.next, ctx.html, ctx)],
   ['', handBackIfLong],
   ['', (ctx) => ctx.libraries.code],
   ['enhanceCode', (ctx) => {
