@@ -101,9 +101,17 @@ const STORES_PAST = MEASURES_ALL_UP_TO;
 // whole, or a slice of 32 blocks at a time in the background, each held the
 // page for 2 to 9 s. A README of 2 MB is about 20,000.
 const HEAVY_PAST = 50000;
+// So is one whose blocks hold this much text on average, past a quarter of a
+// megabyte in all: a megabyte of ">" is 32 quotes 128 deep, few elements, and
+// laying them out whole took 0.85 s.
+const BULKY_PAST = 256 * 1024;
+const BULKY_BLOCK = 16 * 1024;
 
 function isHeavy(built) {
-  return built.childElementCount > STORES_PAST || built.getElementsByTagName('*').length > HEAVY_PAST;
+  const blocks = built.childElementCount;
+  if (blocks > STORES_PAST || built.getElementsByTagName('*').length > HEAVY_PAST) return true;
+  const chars = built.textContent.length;
+  return chars > BULKY_PAST && chars > BULKY_BLOCK * blocks;
 }
 
 // Moves the children of `built` into root, node by node: a range's

@@ -158,3 +158,18 @@ test('a document of few blocks but 120,000 elements lays out only those near the
   await waitInPage(page, () => navigator.clipboard.readText().then((text) => text !== '(nothing copied)'), undefined, 15000);
   assert.ok(await page.evaluate((want) => navigator.clipboard.readText().then((text) => text === want), LINKS_TEXT), 'the clipboard holds the whole document');
 });
+
+test('a document of few blocks of long text each lays out only those near the view', async () => {
+  // 20 paragraphs of 20 KB: shown whole, all of them were laid out for the first screen.
+  const md = Array.from({ length: 20 }, (_, i) => `Q${i} ${'word '.repeat(4000).trim()}`).join('\n\n');
+  const { page } = await openBrowserDoc(shared.browser, shared.server, md, { viewport: { width: 1100, height: 820 } });
+  const laidOut = () => page.evaluate(() => [...document.querySelectorAll('#doc > p')].length);
+  const opened = await laidOut();
+  assert.ok(opened < 10, `${opened} of 20 paragraphs laid out after the open`);
+  await page.keyboard.press('End');
+  await waitInPage(page, () => {
+    const last = document.querySelector('#doc').lastElementChild;
+    const r = last.getBoundingClientRect();
+    return last.textContent.startsWith('Q19 ') && r.height > 0 && r.bottom <= innerHeight + 1;
+  }, undefined, 15000);
+});
