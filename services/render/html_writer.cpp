@@ -66,8 +66,29 @@ private:
             if (node->parent != blocks_->document()) cmark_node_append_child(blocks_->document(), node);
             return false;
         }
-        if (entering && blocks_->finish_block(node)) cmark_iter_reset(iter, node, CMARK_EVENT_ENTER);
-        return true;
+        if (!entering) return true;
+        part_opened_ = false;
+        const bool finished = node->type == CMARK_NODE_PARAGRAPH
+                                  ? blocks_->finish_block(node, [this](cmark_node* p) { write_part(p); })
+                                  : blocks_->finish_block(node);
+        if (finished) cmark_iter_reset(iter, node, CMARK_EVENT_ENTER);
+        // A paragraph written in parts has its opening written already.
+        return !part_opened_;
+    }
+
+    // Writes and frees the children of a paragraph being read but its last,
+    // opening the paragraph first.
+    void write_part(cmark_node* paragraph) {
+        if (!part_opened_) {
+            write_node(paragraph, true);
+            part_opened_ = true;
+        }
+        for (cmark_node* child = paragraph->first_child; child != paragraph->last_child;) {
+            cmark_node* next = child->next;
+            write(child);
+            cmark_node_free(child);
+            child = next;
+        }
     }
 
     void write_footnotes(cmark_node* document) {
@@ -437,6 +458,7 @@ private:
     HtmlOut out_;
     BlockByBlockParse* blocks_;
     bool footnotes_placed_ = false;
+    bool part_opened_ = false;     // the paragraph being read was opened by its first part
     cmark_node* plain_ = nullptr;  // the image whose alt text is being written
     ParagraphParts parts_;
     std::vector<std::size_t> list_items_;  // per open list: items written

@@ -60,13 +60,15 @@ int parser_options() {
 
 namespace {
 
-// A parser with the extensions text may use, fed all of text.
-ParserPtr fed_parser(std::string_view text, int options) {
+// A parser with the extensions text may use, fed all of text; sets
+// *whole_paragraphs when one of them needs paragraphs whole.
+ParserPtr fed_parser(std::string_view text, int options, bool* whole_paragraphs = nullptr) {
     const std::vector<Made>& extensions = made_extensions();
     ParserPtr parser(cmark_parser_new(options));
     for (const Made& m : extensions) {
         if (!m.row->may_apply_to_text || m.row->may_apply_to_text(text)) {
             cmark_parser_attach_syntax_extension(parser.get(), m.extension);
+            if (whole_paragraphs && m.row->needs_whole_paragraphs) *whole_paragraphs = true;
         }
     }
     cmark_parser_feed(parser.get(), text.data(), text.size());
@@ -87,16 +89,26 @@ NodePtr parse_markdown(std::string_view text) {
 // take the lock.
 BlockByBlockParse::BlockByBlockParse(std::string_view text) {
     TableBudgetScope budget(text.size());
-    parser_ = fed_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT);
+    parser_ = fed_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT, &whole_paragraphs_);
     document_.reset(cmark_parser_finish_blocks(parser_.get()));
     if (!document_) throw std::logic_error("a parse could not be finished");
 }
 
-bool BlockByBlockParse::finish_block(cmark_node* block) {
+bool BlockByBlockParse::finish_block(cmark_node* block, const std::function<void(cmark_node*)>& part) {
     {
+        // A part is written under the lock too: the parse goes on after it.
         std::lock_guard<std::mutex> lock(parse_mutex());
         forget_inline_state();
-        if (!cmark_parser_finish_block(parser_.get(), block)) return false;
+        const bool finished =
+            part && !whole_paragraphs_
+                ? cmark_parser_finish_block_in_parts(
+                      parser_.get(), block,
+                      [](cmark_node* paragraph, void* data) {
+                          (*static_cast<const std::function<void(cmark_node*)>*>(data))(paragraph);
+                      },
+                      const_cast<std::function<void(cmark_node*)>*>(&part))
+                : cmark_parser_finish_block(parser_.get(), block);
+        if (!finished) return false;
     }
     // A table keeps its body rows as text until they are written: each row
     // brings the next one after it.

@@ -5,6 +5,7 @@
 #include "services/render/cmark_handles.h"
 #include "services/render/html_out.h"
 
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -37,7 +38,9 @@ public:
     // once; blocks must come in document order. False when already done.
     // A table's body rows are kept as text until then: each row, finished,
     // brings the next one after it.
-    bool finish_block(cmark_node* block);
+    // With part, a long paragraph is handed to it in parts as it is read:
+    // every child but the last is final, and part writes and frees them.
+    bool finish_block(cmark_node* block, const std::function<void(cmark_node*)>& part = {});
     // finish_block for every block of subtree, in order.
     void finish_blocks_in(cmark_node* subtree);
     // A footnote definition that place_footnotes moves to the end or drops.
@@ -50,6 +53,7 @@ public:
 private:
     ParserPtr parser_;
     NodePtr document_;
+    bool whole_paragraphs_ = false;  // an extension's pass needs them
 };
 
 // Writes a node that carries one of the extensions through that extension's

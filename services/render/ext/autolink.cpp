@@ -135,6 +135,6 @@ cmark_syntax_extension* create() {
 }  // namespace
 
 // The links it makes are core link nodes.
-extern const ExtensionRow autolink{create, nullptr, nullptr, nullptr};
+extern const ExtensionRow autolink{create, nullptr, nullptr, nullptr, false};
 
 }  // namespace tl::render::ext

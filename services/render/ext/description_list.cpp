@@ -133,6 +133,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow description_list{create, may_hold_description_list, write_node, nullptr};
+extern const ExtensionRow description_list{create, may_hold_description_list, write_node, nullptr, true};
 
 }  // namespace tl::render::ext

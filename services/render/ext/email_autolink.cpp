@@ -120,6 +120,6 @@ bool may_hold_email(std::string_view text) {
 }  // namespace
 
 // The links it makes are core link nodes.
-extern const ExtensionRow email_autolink{create, may_hold_email, nullptr, nullptr};
+extern const ExtensionRow email_autolink{create, may_hold_email, nullptr, nullptr, false};
 
 }  // namespace tl::render::ext

@@ -32,6 +32,10 @@ struct ExtensionRow {
     // blocks written before may have been freed and their memory reused).
     // Null when it remembers nothing.
     void (*before_inlines)();
+    // Whether the extension's pass over the finished tree needs a
+    // paragraph whole; otherwise a long paragraph may be finished and
+    // written in parts.
+    bool needs_whole_paragraphs;
 };
 
 // Every extension in the order it attaches to a parse. Passes over the tree

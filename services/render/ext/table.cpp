@@ -115,6 +115,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow table{create, nullptr, write_node, nullptr};
+extern const ExtensionRow table{create, nullptr, write_node, nullptr, false};
 
 }  // namespace tl::render::ext

@@ -68,6 +68,36 @@ const Document kDocuments[] = {
 INSTANTIATE_TEST_SUITE_P(Render, BlockByBlock, testing::ValuesIn(kDocuments),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long paragraph is read and written in parts, at line ends where nothing
+// is pending: emphasis and links that span lines, references, addresses,
+// hard breaks and images come out as from the whole paragraph, and so do the
+// parts the writer cuts a long paragraph into for the page.
+TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
+    const char* const lines[] = {"*open emphasis",
+                                 "close* here",
+                                 "a [link that",
+                                 "spans](u) lines",
+                                 "hard  ",
+                                 "break\\",
+                                 "me@example.org",
+                                 "www.example.com",
+                                 "note[^1]",
+                                 "`code",
+                                 "span`",
+                                 "![an",
+                                 "image](i.png)",
+                                 "_x_ *y*",
+                                 "$a",
+                                 "b$"};
+    std::string paragraph;
+    for (int i = 0; i < 6000; ++i)
+        paragraph += std::string(lines[(i * 7) % 16]) + " " + std::to_string(i) + "\n";
+    for (const std::string& text :
+         {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n"}) {
+        EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text)) << text.substr(0, 40);
+    }
+}
+
 // A footnote reference needs "[^" as written: an escaped caret gave the label
 // "a]", and a caret from an entity read the label past the entity's one-byte
 // text, putting heap bytes in the page.

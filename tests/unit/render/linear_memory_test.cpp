@@ -17,9 +17,10 @@ namespace {
 constexpr std::size_t kSize = 512 * 1024;
 // Peak bytes per input byte of the classes that hold one node per few input
 // bytes no matter how they are parsed (emphasis delimiters waiting for a
-// closer, table cells, list items): 168 bytes a node.
+// closer, list items, links): 168 bytes a node.
 constexpr double kDefaultBytesPerByte = 240;
-// Classes whose text runs, brackets and blocks are kept as few nodes.
+// Classes whose text runs, brackets, table rows and plain lines are kept as
+// few nodes.
 const std::map<std::string, double>& tighter_bounds() {
     static const std::map<std::string, double> bounds = {
         {"nested-brackets", 60},
@@ -35,6 +36,9 @@ const std::map<std::string, double>& tighter_bounds() {
         {"deep-lists", 16},
         {"backtick-runs", 16},
         {"narrow-table-rows", 40},
+        {"table-pipeless-lines", 16},
+        {"wide-header-short-rows", 30},
+        {"wide-table", 50},
         {"list-items", 160},
         {"task-items", 100},
     };
@@ -51,12 +55,13 @@ TEST_P(HostileClassMemory, GrowsWithTheInputWithinItsBound) {
     // class's fixed part (a wide header) costs; a quadratic one adds 5/3 as
     // much for the second step as for the first.
     long peaks[3] = {};
-    std::size_t largest = 0;
+    std::size_t largest = 0, output = 0;
     for (int i = 0; i < 3; ++i) {
         const std::string text = GetParam().make(static_cast<std::size_t>(i + 1) * kSize);
         peaks[i] = tl::bench::peak_bytes_of([&] { tl::render::render_md(text); });
         ASSERT_GT(peaks[i], 0) << "no peak measured";
         largest = text.size();
+        if (i == 2) output = tl::render::render_md(text).size();
     }
     const auto bounds = tighter_bounds();
     const auto tighter = bounds.find(GetParam().name);
@@ -64,10 +69,15 @@ TEST_P(HostileClassMemory, GrowsWithTheInputWithinItsBound) {
     EXPECT_LE(static_cast<double>(peaks[2]) / static_cast<double>(largest), bound)
         << GetParam().name << " at " << largest << " bytes";
     // Page granularity and the allocator's own reserve blur steps of less
-    // than a few megabytes.
-    constexpr long kSlack = 2 << 20;
+    // than a few megabytes, and the HTML grows by doubling its buffer, which
+    // moves the peak by up to the HTML's size.
+    double slack = static_cast<double>((2 << 20) + output);
+    // A row as wide as a 10,000- or 50,000-column header is made nodes, one
+    // row at a time, when it is written: a step of up to 12 MB whenever the
+    // padding budget lets one more such row into the table.
+    if (std::string(GetParam().name).rfind("wide-", 0) == 0) slack += 16 << 20;
     EXPECT_LE(static_cast<double>(peaks[2] - peaks[1]),
-              1.3 * static_cast<double>(peaks[1] - peaks[0]) + kSlack)
+              1.3 * static_cast<double>(peaks[1] - peaks[0]) + slack)
         << GetParam().name << ": " << peaks[0] << ", " << peaks[1] << ", " << peaks[2] << " bytes";
 }
 
