@@ -39,8 +39,8 @@ const std::map<std::string, double>& tighter_bounds() {
         {"table-pipeless-lines", 16},
         {"wide-header-short-rows", 30},
         {"wide-table", 50},
-        {"list-items", 160},
-        {"task-items", 100},
+        {"list-items", 130},
+        {"task-items", 70},
     };
     return bounds;
 }
