@@ -165,10 +165,15 @@ void keep_freed_memory() {
     mallopt(M_TOP_PAD, 256 << 20);
 }
 
-// Writes one hostile class at a size to standard output, for measuring a
-// whole process (bench/render/process_peaks.sh); false when there is no
-// such class.
+// Writes one hostile class ("readme": the realistic document) at a size to
+// standard output, for measuring a whole process
+// (bench/render/process_peaks.sh); false when there is no such class.
 bool write_class(const std::string& name, std::size_t size) {
+    if (name == "readme") {
+        const std::string text = tl::bench::readme_document(size);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return true;
+    }
     for (const auto& c : tl::bench::hostile_classes()) {
         if (name != c.name) continue;
         const std::string text = c.make(size);
@@ -180,7 +185,7 @@ bool write_class(const std::string& name, std::size_t size) {
 }
 
 // Usage: bench_render [hostile|realistic] [--keep-memory]
-//        bench_render write CLASS BYTES
+//        bench_render write CLASS|readme BYTES
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "write")
         return write_class(argv[2], std::strtoull(argv[3], nullptr, 10)) ? 0 : 2;

@@ -5,6 +5,7 @@
 #
 #   bench/render/process_peaks.sh MIB BIN [BEFORE_BIN] [CLASS...]
 #
+# Classes default to every hostile one; "readme" is the realistic document.
 # BIN is the program proper (build/release/app/tallowenmd-gui). Prints one
 # line per class: MB added by BIN (and BEFORE_BIN) and bytes per input byte.
 # Check free memory first: some classes take over 200 bytes per input byte
