@@ -95,12 +95,16 @@ test('the list keeps the last 200 documents and is written at most once a second
     Storage.prototype.setItem = function (k, v) { if (k === 'tl-places') window.__writes.push(Date.now()); return set.call(this, k, v); };
   });
   const writes = () => page.evaluate(() => window.__writes);
-  // Scrolling on the page's clock: a scroll every 100 ms for a second, nothing
-  // written meanwhile; then a scroll every 400 ms, each coming to rest.
+  // Scrolling on the page's clock, held still between steps so that a slow
+  // round trip is never taken for a rest: a scroll every 100 ms for a second,
+  // nothing written meanwhile; then a scroll every 400 ms, each coming to rest.
+  await page.evaluate(() => { window.__scrolls = 0; addEventListener('scroll', () => { window.__scrolls += 1; }); });
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1));
   const scrollFor = async (from, to, every) => {
     for (let y = from; y <= to; y += 100) {
+      const seen = await page.evaluate(() => window.__scrolls);
       await scrollTo(page, y);
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+      await waitInPage(page, (n) => window.__scrolls > n, seen);
       await page.clock.runFor(every);
     }
   };

@@ -137,7 +137,9 @@ test('Refresh reloads the new text at the same scroll position and restarts from
   // A DOM click: Playwright's own click would scroll the button into view first.
   await page.$eval('#filebar-refresh', (button) => button.click());
   await waitInPage(page, () => document.querySelector('#doc').textContent.includes('new paragraph 0'));
-  await waitInPage(page, () => window.scrollY === 1500);
+  // The new text is shown in parts, as an open is; the place is held as each part comes.
+  await waitInPage(page, () => window.scrollY === 1500 && window.__reveal.allRevealed(), undefined, 15000)
+    .catch(async () => assert.fail(`after Refresh the view is at ${await page.evaluate(() => window.scrollY)}`));
   assert.equal(await barText(page), null);
   const reads = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_md').length);
   assert.equal(reads, 2);
