@@ -28,13 +28,15 @@ const headingInView = (page, text) => waitInPage(page, (want) => [...document.qu
   return h.textContent === want && r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;
 }), text, 15000);
 
-// Waits until the view has stood still for ten frames: a contents click glides.
+// Waits until the view and the contents column have stood still for ten
+// frames: a contents click glides, and the column follows the active entry.
 const rested = (page) => page.evaluate(() => new Promise((resolve) => {
-  let last = NaN;
+  let last = '';
   let still = 0;
   const frame = () => {
-    still = scrollY === last ? still + 1 : 0;
-    last = scrollY;
+    const now = `${scrollY} ${document.querySelector('#toc').scrollTop}`;
+    still = now === last ? still + 1 : 0;
+    last = now;
     if (still >= 10) resolve(); else requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
@@ -60,6 +62,7 @@ test('a document of 20,000 blocks keeps #doc to what is near the view, and the k
 
   await page.keyboard.press('Home');
   await waitInPage(page, () => scrollY === 0);
+  await rested(page);
   await page.click(await contentsEntry(page, 3499));
   await headingInView(page, 'Section 3500');
   await assertBounded(page, 'after a contents click');
