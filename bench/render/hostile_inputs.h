@@ -139,6 +139,9 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"one-long-line", [](std::size_t n) { return std::string(n, 'a'); }},
         {"open-brackets", [](std::size_t n) { return std::string(n, '['); }},
         {"nul-bytes", [](std::size_t n) { return std::string(n, '\0'); }},
+        // Many small blocks: held whole, each is a node of 168 bytes or more.
+        {"short-paragraphs", [](std::size_t n) { return repeat("x\n\n", n); }},
+        {"headings", [](std::size_t n) { return repeat("# x\n", n); }},
         // Formulas that never close: each opener looks for its closer to the block's end.
         {"unclosed-dollars", [](std::size_t n) { return repeat("$a ", n); }},
         {"unclosed-display-maths", [](std::size_t n) { return repeat("$$a ", n); }},

@@ -24,6 +24,17 @@ public:
     // and each block is freed once written.
     Writer(std::string& out, BlockByBlockParse* blocks) : out_(out), blocks_(blocks) {}
 
+    // Writes and frees the document's first children that the parser has
+    // closed, the last excepted.
+    void write_closed(cmark_node* document) {
+        for (cmark_node* block = document->first_child;
+             block && block != document->last_child && !(block->flags & CMARK_NODE__OPEN);) {
+            cmark_node* next = block->next;
+            write(block);
+            block = next;
+        }
+    }
+
     void write(cmark_node* root) {
         IterPtr iter(cmark_iter_new(root));
         for (cmark_event_type ev; (ev = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
@@ -473,8 +484,11 @@ void write_html(cmark_node* root, std::string& out) {
     Writer(out, nullptr).write(root);
 }
 
-void write_html(BlockByBlockParse& parse, std::string& out) {
-    Writer(out, &parse).write(parse.document());
+void write_html_of(std::string_view text, std::string& out) {
+    BlockByBlockParse parse(text);
+    Writer writer(out, &parse);
+    parse.read_blocks([&](cmark_node* document) { writer.write_closed(document); });
+    writer.write(parse.document());
 }
 
 }  // namespace tl::render

@@ -6,6 +6,7 @@
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm/node.h>
+#include <cmark-gfm/parser.h>
 
 #include <stdexcept>
 #include <vector>
@@ -60,9 +61,12 @@ int parser_options() {
 
 namespace {
 
-// A parser with the extensions text may use, fed all of text; sets
-// *whole_paragraphs when one of them needs paragraphs whole.
-ParserPtr fed_parser(std::string_view text, int options, bool* whole_paragraphs = nullptr) {
+// How much text is read between two looks for closed blocks.
+constexpr std::size_t kFeedBytes = 64 * 1024;
+
+// A parser with the extensions text may use; sets *whole_paragraphs when one
+// of them needs paragraphs whole.
+ParserPtr attached_parser(std::string_view text, int options, bool* whole_paragraphs = nullptr) {
     const std::vector<Made>& extensions = made_extensions();
     ParserPtr parser(cmark_parser_new(options));
     for (const Made& m : extensions) {
@@ -71,6 +75,11 @@ ParserPtr fed_parser(std::string_view text, int options, bool* whole_paragraphs 
             if (whole_paragraphs && m.row->needs_whole_paragraphs) *whole_paragraphs = true;
         }
     }
+    return parser;
+}
+
+ParserPtr fed_parser(std::string_view text, int options) {
+    ParserPtr parser = attached_parser(text, options);
     cmark_parser_feed(parser.get(), text.data(), text.size());
     return parser;
 }
@@ -87,9 +96,20 @@ NodePtr parse_markdown(std::string_view text) {
 
 // Reading blocks touches nothing the process shares, so only the inlines
 // take the lock.
-BlockByBlockParse::BlockByBlockParse(std::string_view text) {
-    TableBudgetScope budget(text.size());
-    parser_ = fed_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT, &whole_paragraphs_);
+BlockByBlockParse::BlockByBlockParse(std::string_view text)
+    : text_(text),
+      parser_(attached_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT, &whole_paragraphs_)) {}
+
+void BlockByBlockParse::read_blocks(const std::function<void(cmark_node* document)>& closed) {
+    TableBudgetScope budget(text_.size());
+    // Both kinds of definition hold "]:".
+    const bool early = closed && text_.find("]:") == std::string_view::npos;
+    const std::size_t step = early ? kFeedBytes : text_.size();
+    for (std::size_t at = 0; at < text_.size(); at += step) {
+        const std::string_view part = text_.substr(at, step);
+        cmark_parser_feed(parser_.get(), part.data(), part.size());
+        if (early) closed(parser_->root);
+    }
     document_.reset(cmark_parser_finish_blocks(parser_.get()));
     if (!document_) throw std::logic_error("a parse could not be finished");
 }

@@ -30,9 +30,16 @@ NodePtr parse_markdown(std::string_view text);
 // parse_markdown gives, a block at a time.
 class BlockByBlockParse {
 public:
+    // A parser for text, with the extensions it may use; text must outlive it.
     explicit BlockByBlockParse(std::string_view text);
 
-    // The document, its blocks closed, no inline read yet.
+    // Reads the blocks of the text. With closed and no link reference or
+    // footnote definition in the text (nothing after a block can change how
+    // it reads), closed is called with the document every so often while the
+    // blocks are read, and may write and free the document's children that
+    // the parser has closed.
+    void read_blocks(const std::function<void(cmark_node* document)>& closed = {});
+    // The document once read, its blocks closed, no inline read yet.
     cmark_node* document() const { return document_.get(); }
     // Reads the inlines of block and runs the extensions' passes over it,
     // once; blocks must come in document order. False when already done.
@@ -51,9 +58,10 @@ public:
     void place_footnotes();
 
 private:
+    std::string_view text_;
+    bool whole_paragraphs_ = false;  // an extension's pass needs them; set with parser_
     ParserPtr parser_;
     NodePtr document_;
-    bool whole_paragraphs_ = false;  // an extension's pass needs them
 };
 
 // Writes a node that carries one of the extensions through that extension's

@@ -20,8 +20,7 @@ std::string render_md(std::string_view text) {
         text = front.body;
         if (text.empty()) return html;
     }
-    BlockByBlockParse parse(text);
-    write_html(parse, html);
+    write_html_of(text, html);
     return html;
 }
 

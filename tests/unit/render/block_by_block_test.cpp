@@ -98,6 +98,32 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     }
 }
 
+// With no definition in the text, blocks are written while the text is still
+// read, as soon as the parser has closed them: every kind of block, over
+// many reads of the text, and references that find no definition.
+TEST(BlockByBlockReading, BlocksWrittenWhileTheTextIsReadAreTheWholeTreesOnes) {
+    const char* const blocks[] = {
+        "# Title [x] `c`\n",
+        "para *a\nb* [link](u) www.example.com\n",
+        "> [!NOTE]\n> note[^9]\n",
+        "> quote\n>\n> - in\n",
+        "- a\n- b\n\n  c\n",
+        "1. one\n2. two\n",
+        "```js\nx\n```\n",
+        "<div>\n*x*\n</div>\n",
+        "---\n",
+        "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 |\n",
+        "$$\nx^2\n$$\n",
+        "Setext\n===\n",
+        "    indented code\n",
+        "- [ ] task\n- [x] done\n",
+    };
+    std::string text;
+    for (int i = 0; text.size() < 300 * 1024; ++i) text += std::string(blocks[(i * 5) % 14]) + "\n";
+    ASSERT_EQ(text.find("]:"), std::string::npos);
+    EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text));
+}
+
 // A footnote reference needs "[^" as written: an escaped caret gave the label
 // "a]", and a caret from an entity read the label past the entity's one-byte
 // text, putting heap bytes in the page.

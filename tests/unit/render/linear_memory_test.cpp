@@ -39,6 +39,8 @@ const std::map<std::string, double>& tighter_bounds() {
         {"table-pipeless-lines", 16},
         {"wide-header-short-rows", 30},
         {"wide-table", 50},
+        {"short-paragraphs", 16},
+        {"headings", 16},
         {"list-items", 130},
         {"task-items", 70},
     };
