@@ -112,3 +112,15 @@ test('a formula too long to typeset, and formulas past a paragraph\'s share of 2
   });
   assert.deepEqual(errors, []);
 });
+
+test('quotes nested 40 deep leave their innermost text the width of the eighth', async () => {
+  // 40 quotes of 35 px each left the text no width: a character a line.
+  const { page } = await openHostDoc(shared.browser, shared.server, `${'> '.repeat(40)}deep words here\n`);
+  const widths = await page.evaluate(() => {
+    const p = document.querySelector('#doc blockquote p');
+    const eighth = [...document.querySelectorAll('#doc blockquote')][7];
+    return { text: p.getBoundingClientRect().width, eighth: eighth.getBoundingClientRect().width, doc: document.querySelector('#doc').clientWidth };
+  });
+  assert.ok(widths.text > widths.doc / 2, `the innermost text is ${widths.text} px wide in a ${widths.doc} px document`);
+  assert.ok(widths.text >= widths.eighth - 80, `${widths.text} px inside an eighth quote of ${widths.eighth} px`);
+});
