@@ -102,19 +102,24 @@ const MAY_BE_LABEL = /^(?:[0-9]+|[\p{L}\p{N}_+#.-]+)$/u;
 
 // The top-level blocks of root whose code, not built yet, would get labels
 // holding needle. One walk of the document's code blocks (those kept out of
-// root too), and only for a needle a label can hold at all.
-function blocksWithLabelHits(root, needle, caseSensitive) {
+// root too), and only for a needle a label can hold at all; a generator like
+// searchHits, yielding every few hundred code blocks, to be gone through
+// with yield*.
+function* blocksWithLabelHits(root, needle, caseSensitive) {
   const blocks = new Set();
   const copy = caseSensitive ? t('copy') : t('copy').toLowerCase();
   if (!MAY_BE_LABEL.test(needle) && !copy.includes(needle)) return blocks;
   const runs = storeOf(root);
+  let seen = 0;
   for (const container of runs ? [root, runs.shelf] : [root]) {
-    for (const pre of container.getElementsByTagName('pre')) {
+    // A copy of the list: blocks may be built between two slices.
+    for (const pre of Array.from(container.getElementsByTagName('pre'))) {
+      if (++seen % 256 === 0) yield;
       if (!labelsMayHold(pre, needle, caseSensitive)) continue;
       if (runs) { blocks.add(topBlockIn(runs, pre)); continue; }
       let top = pre;
-      while (top.parentNode !== root) top = top.parentNode;
-      blocks.add(top);
+      while (top && top.parentNode !== root) top = top.parentNode;
+      if (top) blocks.add(top);
     }
   }
   return blocks;
@@ -150,7 +155,7 @@ function mayHold(block, needle, caseSensitive, labelled) {
 // found as [node, ranges, node, ranges, …] (ranges as hitsIn gives them). A
 // block is walked node by node only when its text as a whole holds needle.
 export function* searchHits(root, needle, caseSensitive, limit) {
-  const labelled = blocksWithLabelHits(root, needle, caseSensitive);
+  const labelled = yield* blocksWithLabelHits(root, needle, caseSensitive);
   const groups = [];
   let total = 0;
   // A document that keeps blocks out of root is read from its block list;
