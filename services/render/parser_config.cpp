@@ -40,8 +40,7 @@ const std::vector<Made>& made_extensions() {
     return made;
 }
 
-// What the extensions remember while reading inlines, forgotten; under the
-// parse lock.
+// What the extensions remember while reading inlines, forgotten.
 void forget_inline_state() {
     for (const Made& m : made_extensions()) {
         if (m.row->before_inlines) m.row->before_inlines();
@@ -49,11 +48,6 @@ void forget_inline_state() {
 }
 
 }  // namespace
-
-std::mutex& parse_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
 
 int parser_options() {
     return CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8;
@@ -86,16 +80,16 @@ ParserPtr fed_parser(std::string_view text, int options) {
 
 }  // namespace
 
+// Parses share nothing they change (the parser keeps its own table of the
+// characters inlines stop at, the extensions what they remember per thread),
+// so any number run at once without a lock.
 NodePtr parse_markdown(std::string_view text) {
-    std::lock_guard<std::mutex> lock(parse_mutex());
     TableBudgetScope budget(text.size());
     ParserPtr parser = fed_parser(text, parser_options());
     forget_inline_state();
     return NodePtr(cmark_parser_finish(parser.get()));
 }
 
-// Reading blocks touches nothing the process shares, so only the inlines
-// take the lock.
 BlockByBlockParse::BlockByBlockParse(std::string_view text)
     : text_(text),
       parser_(attached_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT, &whole_paragraphs_)) {}
@@ -115,21 +109,17 @@ void BlockByBlockParse::read_blocks(const std::function<void(cmark_node* documen
 }
 
 bool BlockByBlockParse::finish_block(cmark_node* block, const std::function<void(cmark_node*)>& part) {
-    {
-        // A part is written under the lock too: the parse goes on after it.
-        std::lock_guard<std::mutex> lock(parse_mutex());
-        forget_inline_state();
-        const bool finished =
-            part && !whole_paragraphs_
-                ? cmark_parser_finish_block_in_parts(
-                      parser_.get(), block,
-                      [](cmark_node* paragraph, void* data) {
-                          (*static_cast<const std::function<void(cmark_node*)>*>(data))(paragraph);
-                      },
-                      const_cast<std::function<void(cmark_node*)>*>(&part))
-                : cmark_parser_finish_block(parser_.get(), block);
-        if (!finished) return false;
-    }
+    forget_inline_state();
+    const bool finished =
+        part && !whole_paragraphs_
+            ? cmark_parser_finish_block_in_parts(
+                  parser_.get(), block,
+                  [](cmark_node* paragraph, void* data) {
+                      (*static_cast<const std::function<void(cmark_node*)>*>(data))(paragraph);
+                  },
+                  const_cast<std::function<void(cmark_node*)>*>(&part))
+            : cmark_parser_finish_block(parser_.get(), block);
+    if (!finished) return false;
     // A table keeps its body rows as text until they are written: each row
     // brings the next one after it.
     if (block->type == CMARK_NODE_TABLE_ROW) cmark_gfm_extensions_table_read_row(parser_.get(), block);

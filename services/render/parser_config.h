@@ -6,19 +6,12 @@
 #include "services/render/html_out.h"
 
 #include <functional>
-#include <mutex>
 #include <string_view>
 
 namespace tl::render {
 
 // Options the parse runs with; the writer has no options of its own.
 int parser_options();
-
-// Reading inlines adds the extensions' special characters to a process-wide
-// table and removes them again when it is done, so two parses at once would
-// see each other's removal. Every reading of inlines in the process holds
-// this lock; reading blocks and writing the HTML need none.
-std::mutex& parse_mutex();
 
 // Parses text into a document tree. The extensions are made on first use.
 NodePtr parse_markdown(std::string_view text);

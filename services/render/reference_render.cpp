@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace tl::render {
 
 std::string render_with_cmark_gfm(std::string_view text, ReferenceDialect dialect) {
     static std::once_flag once;
     std::call_once(once, [] { cmark_gfm_core_extensions_ensure_registered(); });
-    std::lock_guard<std::mutex> lock(parse_mutex());
 
     const bool gfm = dialect == ReferenceDialect::Gfm;
     const int options = CMARK_OPT_UNSAFE | (gfm ? CMARK_OPT_FOOTNOTES : 0);

@@ -27,10 +27,10 @@ struct ExtensionRow {
     // extension only adds core nodes (links, text).
     bool (*write_node)(HtmlOut& out, cmark_node* node, bool entering);
     // Forgets what the extension remembers while it reads one block's
-    // inlines. Called under the parse lock before the inlines of a document,
-    // or of each block of a document read a block at a time, are read (the
-    // blocks written before may have been freed and their memory reused).
-    // Null when it remembers nothing.
+    // inlines, on the thread of the parse. Called before the inlines of a
+    // document, or of each block of a document read a block at a time, are
+    // read (the blocks written before may have been freed and their memory
+    // reused). Null when it remembers nothing.
     void (*before_inlines)();
     // Whether the extension's pass over the finished tree needs a
     // paragraph whole; otherwise a long paragraph may be finished and

@@ -59,18 +59,19 @@ bool is_stop(Kind kind, const unsigned char* s, bufsize_t n, bufsize_t start, bu
 // it again; where the stops lie depends only on the characters around them
 // (an escape's backslashes are counted from the block's start), so a later
 // opener inside a scanned stretch has the same first stop. This keeps a block
-// full of unclosed "$" linear. Forgotten before each block's inlines are
-// read: a block written and freed may leave its memory to the next.
+// full of unclosed "$" linear. Per thread, as parses run at once, and
+// forgotten before each block's inlines are read: a block written and freed
+// may leave its memory to the next.
 struct Scan {
     const cmark_node* block = nullptr;
     const unsigned char* text = nullptr;
     bufsize_t from = 0, stop = 0;
 };
-Scan g_scans[4];
+thread_local Scan t_scans[4];
 
 bufsize_t first_stop(Kind kind, const cmark_node* block, const unsigned char* s, bufsize_t n,
                      bufsize_t from) {
-    Scan& scan = g_scans[static_cast<int>(kind)];
+    Scan& scan = t_scans[static_cast<int>(kind)];
     if (scan.block == block && scan.text == s && scan.from <= from && from <= scan.stop) return scan.stop;
     bufsize_t j = from;
     while (j < n && !is_stop(kind, s, n, 0, j)) ++j;
@@ -151,7 +152,7 @@ bool may_apply(std::string_view text) {
 }
 
 void forget_scans() {
-    for (Scan& scan : g_scans) scan = {};
+    for (Scan& scan : t_scans) scan = {};
 }
 
 cmark_syntax_extension* create() {
@@ -161,8 +162,7 @@ cmark_syntax_extension* create() {
     cmark_syntax_extension_set_get_type_string_func(ext, type_string);
     cmark_syntax_extension_set_can_contain_func(ext, holds_nothing);
     cmark_syntax_extension_set_match_inline_func(ext, match);
-    // Not the backslash: the core stops at it already, and a parse's end takes
-    // its extensions' characters out of the shared table, the core's own too.
+    // Not the backslash: the core stops at it already.
     cmark_syntax_extension_set_special_inline_chars(
         ext, cmark_llist_append(cmark_get_default_mem_allocator(), nullptr, reinterpret_cast<void*>('$')));
     return ext;

@@ -1,7 +1,8 @@
 // render_md runs from several threads at once with the same results as alone.
-// cmark-gfm toggles a process-wide character table during each parse, so
-// without the parse lock the extensions' syntax (tables, ~~, ^, autolinks)
-// comes and goes between threads.
+// Parses run without a lock: each parser keeps its own table of the
+// characters inlines stop at (a shared one made the extensions' syntax —
+// tables, ~~, ^, autolinks — come and go between threads), and what an
+// extension remembers while it reads a block is kept per thread.
 #include "services/render/render_md.h"
 
 #include <gtest/gtest.h>
