@@ -92,8 +92,13 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     std::string paragraph;
     for (int i = 0; i < 6000; ++i)
         paragraph += std::string(lines[(i * 7) % 16]) + " " + std::to_string(i) + "\n";
-    for (const std::string& text :
-         {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n"}) {
+    // One line: parts end inside it, before any child but a text after a
+    // text (escapes and entities), and after links have left their outer
+    // brackets on the stack.
+    std::string line;
+    for (int i = 0; i < 6000; ++i) line += "[a](b) x[^1] [[c](d)] \\* &amp;y www.e.org `k` ";
+    for (const std::string& text : {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n",
+                                    line + "\n\n[^1]: n\n", line + "\n"}) {
         EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text)) << text.substr(0, 40);
     }
 }

@@ -25,6 +25,8 @@ const std::map<std::string, double>& tighter_bounds() {
     static const std::map<std::string, double> bounds = {
         {"nested-brackets", 60},
         {"link-openers", 60},
+        {"link-brackets", 40},
+        {"footnote-references", 60},
         {"open-brackets", 100},
         {"autolink-www-underscore", 16},
         {"unclosed-dollars", 16},
