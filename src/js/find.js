@@ -4,7 +4,8 @@ import { state, $ } from './state.js';
 import { revealThrough } from './reveal.js';
 import { resumeHighlighting } from './code.js';
 import { focusInDocument, blockInView } from './doc-focus.js';
-import { searchHits, refreshHits, searchableNodes } from './find-search.js';
+import { searchHits, refreshHits } from './find-search.js';
+import { markHits, unmarkHits } from './find-marks.js';
 import { afterNextPaint, nextTask } from './tasks.js';
 
 export const FIND_LIMIT = 3000;
@@ -17,30 +18,6 @@ export const findState = { marks: [], idx: -1, caseSensitive: false };
 let findTimer = 0;
 let searches = 0; // bumped by clearFind: a search of an older number stops
 let searching = false; // a search goes on in later tasks
-
-export function collectSearchableNodes() {
-  const root = $('#doc');
-  return root ? searchableNodes(root) : [];
-}
-
-function markRanges(node, ranges, marks) {
-  const text = node.data;
-  const pieces = document.createDocumentFragment();
-  let done = 0;
-  for (let r = 0; r < ranges.length; r += 2) {
-    const from = ranges[r];
-    const to = ranges[r + 1];
-    if (from > done) pieces.appendChild(document.createTextNode(text.slice(done, from)));
-    const mark = document.createElement('mark');
-    mark.className = 'find-hit';
-    mark.textContent = text.slice(from, to);
-    pieces.appendChild(mark);
-    marks.push(mark);
-    done = to;
-  }
-  if (done < text.length) pieces.appendChild(document.createTextNode(text.slice(done)));
-  node.parentNode.replaceChild(pieces, node);
-}
 
 export function updateFindCount() {
   const count = $('#find-count');
@@ -90,13 +67,9 @@ function goOn(search) {
   return Promise.resolve();
 }
 
-// Find first, then split: walking and changing the tree at once would
-// disturb the walk, and nodes without a hit are never touched.
+// The hits marked, the first one shown with the count.
 function showHits(groups) {
-  const marks = [];
-  for (const { found } of groups) {
-    for (let i = 0; i < found.length; i += 2) markRanges(found[i], found[i + 1], marks);
-  }
+  const marks = markHits(groups);
   findState.marks = marks;
   if (marks.length) {
     findState.idx = 0;
@@ -154,19 +127,10 @@ export function clearFind() {
   landing = false;
   landings++;
   stepsWaiting = [];
-  // The marks are known: looking for them in a document of a million
-  // elements would cost a walk of it all.
   const marks = findState.marks;
   findState.marks = [];
   findState.idx = -1;
-  const parents = new Set();
-  for (const mark of marks) {
-    const parent = mark.parentNode;
-    if (!parent) continue;
-    parent.replaceChild(document.createTextNode(mark.textContent), mark);
-    parents.add(parent);
-  }
-  for (const parent of parents) parent.normalize();
+  unmarkHits(marks);
   resumeHighlighting();
 }
 
