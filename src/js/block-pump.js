@@ -9,9 +9,12 @@ import { scrollRested } from './scroll-rest.js';
 
 // Blocks per slice, tuned from how long the last slice took; each document
 // starts small. A slice of 32 blocks of a megabyte of "[" (each a kilobyte
-// with no space to break a line at) held the page for a third of a second.
-const FIRST_SLICE = 16;
-const LEAST_SLICE = 8;
+// with no space to break a line at) held the page for a third of a second,
+// one of 16 blocks of a megabyte of ">" (each 128 quotes deep) for one. The
+// least a slice shows grows with the document, so that a long one of cheap
+// blocks is still shown in a few hundred slices.
+const FIRST_SLICE = 4;
+const leastSlice = (runs) => Math.max(1, Math.min(8, Math.ceil(runs.length / 500)));
 let perSlice = FIRST_SLICE;
 
 export function sliceSize() {
@@ -50,6 +53,6 @@ async function showInBackground(runs) {
     // A slice also pays a style and layout pass over every block already
     // shown, yet longer slices showed a long document no sooner (the frames
     // between them set the pace) while a key pressed during one waited longer.
-    perSlice = Math.max(LEAST_SLICE, Math.min(2 * perSlice, 1024, Math.round((perSlice * SLICE_MS) / took)));
+    perSlice = Math.max(leastSlice(runs), Math.min(2 * perSlice, 1024, Math.round((perSlice * SLICE_MS) / took)));
   }
 }

@@ -45,9 +45,15 @@ test('a document expected taller than the engine lays out stays within its limit
   // End draws the last block; Home the first.
   await page.mouse.click(500, 400);
   await page.keyboard.press('End');
+  // Drawn: the last block at the bottom and no stand-in left in the view (the
+  // blocks above the last are shown a frame after it, once the jump is drawn).
   await waitInPage(page, () => {
     const last = document.querySelector('#doc').lastElementChild.getBoundingClientRect();
-    return last.height > 0 && last.bottom > 0 && last.bottom <= document.documentElement.clientHeight + 1;
+    const gapInView = [...document.querySelectorAll('#doc > .gap')].some((g) => {
+      const r = g.getBoundingClientRect();
+      return r.bottom > 72 && r.top < innerHeight;
+    });
+    return last.height > 0 && last.bottom > 0 && last.bottom <= document.documentElement.clientHeight + 1 && !gapInView;
   }, undefined, 15000);
   const end = await view(page);
   assert.equal(end.gapInView, false, 'the end is drawn');
