@@ -89,6 +89,9 @@ test('the list keeps the last 200 documents and is written at most once a second
   });
   const { page } = r;
   await waitInPage(page, () => document.querySelector('#meta').textContent !== '');
+  // The page's clock held still from here on, a few seconds ahead of where it
+  // flows (a pause must not fall behind it); timers due meanwhile fire first.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 5000));
   await page.evaluate(() => {
     window.__writes = [];
     const set = Storage.prototype.setItem;
@@ -99,7 +102,6 @@ test('the list keeps the last 200 documents and is written at most once a second
   // round trip is never taken for a rest: a scroll every 100 ms for a second,
   // nothing written meanwhile; then a scroll every 400 ms, each coming to rest.
   await page.evaluate(() => { window.__scrolls = 0; addEventListener('scroll', () => { window.__scrolls += 1; }); });
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1));
   const scrollFor = async (from, to, every) => {
     for (let y = from; y <= to; y += 100) {
       const seen = await page.evaluate(() => window.__scrolls);
