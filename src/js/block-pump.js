@@ -10,10 +10,10 @@ import { scrollRested } from './scroll-rest.js';
 // Blocks per slice, tuned from how long the last slice took; each document
 // starts small. A slice of 32 blocks of a megabyte of "[" (each a kilobyte
 // with no space to break a line at) held the page for a third of a second,
-// one of 16 blocks of a megabyte of ">" (each 128 quotes deep) for one. The
+// and slices of a megabyte of ">" (each block 128 quotes deep) for one. The
 // least a slice shows grows with the document, so that a long one of cheap
 // blocks is still shown in a few hundred slices.
-const FIRST_SLICE = 4;
+const FIRST_SLICE = 16;
 const leastSlice = (runs) => Math.max(1, Math.min(8, Math.ceil(runs.length / 500)));
 let perSlice = FIRST_SLICE;
 

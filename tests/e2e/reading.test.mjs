@@ -92,6 +92,8 @@ test('a restart returns to the block the reader left', async (t) => {
 test('Alt+Left and the mouse back button return to the previous document at its place', async (t) => {
   const files = { 'a.md': `# A\n\n[to b](b.md)\n\n${paragraphs('a', 80)}\n\n[also b](./b.md)\n\n${paragraphs('a2', 20)}\n`, 'b.md': `# B\n\n${paragraphs('b', 60)}\n` };
   const { d, drv, id } = await openDoc(t, files, 'a.md');
+  // The link is far down: clicked once the background has laid it out.
+  await waitFor(() => drv.eval(() => document.querySelector('#doc a[href="./b.md"]').getClientRects().length > 0), { what: 'the link laid out' });
   const link = await screenPoint(d, drv, id, '#doc a[href="./b.md"]');
   const y = await scrollY(drv);
   await d.x('xdotool', ['mousemove', '--sync', String(link.x), String(link.y), 'click', '1']);
