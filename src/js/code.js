@@ -5,7 +5,8 @@
 // 10,000 lines costs one string of buttons, not 10,000 wrapped line elements.
 import { $, loadPref, savePref } from './state.js';
 import { t, onLangChange } from './i18n.js';
-import { isBuilding, prepareBeforeShowing, showsInParts } from './reveal.js';
+import { isBuilding, prepareBeforeShowing } from './reveal.js';
+import { showsInParts } from './doc-weight.js';
 import { topBlockOf } from './aside.js';
 import { esc, knownLanguage, highlighted, newCodeWork, owe, startWork, dropWork, finishWork } from './code-highlight.js';
 

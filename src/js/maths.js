@@ -4,7 +4,8 @@ import { $ } from './state.js';
 import { nextTask, SLICE_MS } from './tasks.js';
 import { need } from './libs.js';
 import { loadMathsFaces } from './fonts.js';
-import { prepareBeforeShowing, showsInParts } from './reveal.js';
+import { prepareBeforeShowing } from './reveal.js';
+import { showsInParts } from './doc-weight.js';
 import { FORMULA } from './formula-source.js';
 import { t } from './i18n.js';
 
