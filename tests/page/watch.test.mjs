@@ -139,7 +139,9 @@ test('Refresh reloads the new text at the same scroll position and restarts from
   await waitInPage(page, () => document.querySelector('#doc').textContent.includes('new paragraph 0'));
   // The new text is shown in parts, as an open is; the place is held as each part comes.
   await waitInPage(page, () => window.scrollY === 1500 && window.__reveal.allRevealed(), undefined, 15000)
-    .catch(async () => assert.fail(`after Refresh the view is at ${await page.evaluate(() => window.scrollY)}`));
+    .catch(async () => assert.fail(`after Refresh the view is at ${await page.evaluate(() => JSON.stringify({
+      y: window.scrollY, revealed: window.__reveal.allRevealed(), place: window.__reveal.readingPlace(),
+    }))}`));
   assert.equal(await barText(page), null);
   const reads = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'read_md').length);
   assert.equal(reads, 2);
