@@ -138,6 +138,16 @@ test('a document of 20,000 blocks copies, prints and restores its place whole, t
 const LINKS = Array.from({ length: 200 }, (_, i) => `P${i} ${'[a](b) '.repeat(600).trim()}`).join('\n\n');
 const LINKS_TEXT = Array.from({ length: 200 }, (_, i) => `P${i} ${'a '.repeat(600).trim()}`).join('\n\n');
 
+// End, and the last block (its text starting with `start`) drawn whole in view.
+async function endDraws(page, start) {
+  await page.keyboard.press('End');
+  await waitInPage(page, (prefix) => {
+    const last = document.querySelector('#doc').lastElementChild;
+    const r = last.getBoundingClientRect();
+    return last.textContent.startsWith(prefix) && r.height > 0 && r.bottom <= innerHeight + 1;
+  }, start, 15000);
+}
+
 test('a document of few blocks but 120,000 elements lays out only those near the view, and copies whole', async () => {
   const { page } = await openBrowserDoc(shared.browser, shared.server, LINKS, { viewport: { width: 1100, height: 820 } });
   const elements = () => page.evaluate(() => document.querySelectorAll('#doc *').length);
@@ -145,12 +155,7 @@ test('a document of few blocks but 120,000 elements lays out only those near the
   assert.ok(opened <= 20000, `after the open #doc holds ${opened} elements`);
   assert.equal(await page.evaluate(() => import('/src/js/reveal.js').then((R) => R.allRevealed())), true, 'no background pass lays it all out');
 
-  await page.keyboard.press('End');
-  await waitInPage(page, () => {
-    const last = document.querySelector('#doc').lastElementChild;
-    const r = last.getBoundingClientRect();
-    return last.textContent.startsWith('P199 ') && r.height > 0 && r.bottom <= innerHeight + 1;
-  }, undefined, 15000);
+  await endDraws(page, 'P199 ');
   const atEnd = await elements();
   assert.ok(atEnd <= 20000, `after End #doc holds ${atEnd} elements`);
 
@@ -169,10 +174,5 @@ test('a document of few blocks of long text each lays out only those near the vi
   const laidOut = () => page.evaluate(() => [...document.querySelectorAll('#doc > p')].length);
   const opened = await laidOut();
   assert.ok(opened < 10, `${opened} of 20 paragraphs laid out after the open`);
-  await page.keyboard.press('End');
-  await waitInPage(page, () => {
-    const last = document.querySelector('#doc').lastElementChild;
-    const r = last.getBoundingClientRect();
-    return last.textContent.startsWith('Q19 ') && r.height > 0 && r.bottom <= innerHeight + 1;
-  }, undefined, 15000);
+  await endDraws(page, 'Q19 ');
 });
