@@ -13,6 +13,7 @@ import { openPath, onOpening, onOpened } from './opening.js';
 import { isFollowing, setFollow, onFollowChange } from './follow.js';
 import { placeNow, goToPlace, atDocEnd, goToEnd } from './place.js';
 import { readingPlace, restorePlace } from './reading-place.js';
+import { holdViewWhile } from './view-hold.js';
 
 const POLL_MS = 2000;
 
@@ -133,17 +134,26 @@ onLangChange(() => {
   if (barShown()) paintFileBar();
 });
 
+// The bar takes its height above the document, so it comes and goes with
+// the text in view held where it is: otherwise the reader's line would jump
+// by the bar's height, and a place taken meanwhile would be off by as much.
+function setBarShown(shown) {
+  const bar = $('#filebar');
+  const change = () => {
+    if (bar) bar.hidden = !shown;
+    document.body.classList.toggle('has-filebar', shown);
+  };
+  if (bar && bar.hidden === shown) holdViewWhile(change);
+  else change();
+}
+
 function showFileBar() {
   paintFileBar();
-  const bar = $('#filebar');
-  if (bar) bar.hidden = false;
-  document.body.classList.add('has-filebar');
+  setBarShown(true);
 }
 
 export function hideFileBar() {
-  const bar = $('#filebar');
-  if (bar) bar.hidden = true;
-  document.body.classList.remove('has-filebar');
+  setBarShown(false);
 }
 
 async function refresh() {

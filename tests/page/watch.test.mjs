@@ -122,14 +122,45 @@ test('a hidden page does not poll and announces a change made meanwhile when sho
   await expectBar(page, CHANGED);
 });
 
-test('Refresh reloads the new text at the same scroll position and restarts from a new baseline', async () => {
-  const long = (tag) => `# Long\n\n${Array.from({ length: 200 }, (_, i) => `${tag} paragraph ${i}`).join('\n\n')}`;
-  const { page } = await readerWithDoc({ [A]: long('old') });
+const long = (tag) => `# Long\n\n${Array.from({ length: 200 }, (_, i) => `${tag} paragraph ${i}`).join('\n\n')}`;
+
+// A long document A, wholly shown, scrolled to y. The engine of the desktop
+// program does not anchor scrolling, so the page here does not either: what
+// holds the reader's line is the page's own doing.
+async function readerScrolledTo(y) {
+  const reader = await readerWithDoc({ [A]: long('old') });
+  const { page } = reader;
+  await page.evaluate(async () => {
+    document.documentElement.style.overflowAnchor = 'none';
+    window.__reveal = await import('/src/js/reveal.js');
+  });
   // The reader's place is a pixel only once nothing above it is still to come.
-  await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
   await waitInPage(page, () => window.__reveal.allRevealed(), undefined, 15000);
-  await page.evaluate(() => window.scrollTo({ top: 1500, behavior: 'instant' }));
-  await waitInPage(page, () => window.scrollY === 1500);
+  await page.evaluate((top) => window.scrollTo({ top, behavior: 'instant' }), y);
+  await waitInPage(page, (top) => window.scrollY === top, y);
+  return reader;
+}
+
+// Where the paragraph at the middle of the view is drawn, and which it is.
+const lineInView = (page) => page.evaluate(() => {
+  const p = [...document.querySelectorAll('#doc p')].find((el) => el.getBoundingClientRect().bottom > window.innerHeight / 2);
+  return { text: p.textContent, top: Math.round(p.getBoundingClientRect().top) };
+});
+
+test('the file bar comes and goes without moving the text in view', async () => {
+  const { page } = await readerScrolledTo(1500);
+  const before = await lineInView(page);
+  await save(page, A, long('new'), 2000);
+  await tick(page);
+  await expectBar(page, CHANGED);
+  assert.deepEqual(await lineInView(page), before, 'when the bar shows');
+  await page.$eval('#filebar-dismiss', (button) => button.click());
+  assert.equal(await barText(page), null);
+  assert.deepEqual(await lineInView(page), before, 'when it is dismissed');
+});
+
+test('Refresh reloads the new text at the same scroll position and restarts from a new baseline', async () => {
+  const { page } = await readerScrolledTo(1500);
   await save(page, A, long('new'), 2000);
   await tick(page);
   await expectBar(page, CHANGED);
