@@ -13,7 +13,7 @@ import { openPath, onOpening, onOpened } from './opening.js';
 import { isFollowing, setFollow, onFollowChange } from './follow.js';
 import { placeNow, goToPlace, atDocEnd, goToEnd } from './place.js';
 import { readingPlace, restorePlace } from './reading-place.js';
-import { holdViewWhile } from './view-hold.js';
+import { fileBarShown, setFileBarShown } from './file-bar.js';
 
 const POLL_MS = 2000;
 
@@ -74,11 +74,6 @@ export function startWatch(baseline) {
   );
 }
 
-function barShown() {
-  const bar = $('#filebar');
-  return Boolean(bar) && !bar.hidden;
-}
-
 function checkFile() {
   if (!hasHost || !state.path || document.hidden || watch.following) return;
   // While another document is being opened, state.path already names it but the
@@ -105,7 +100,7 @@ function checkFile() {
 // What the notice says about the file as it is now, measured against the
 // version on screen (the baseline).
 function noteStamp(stamp) {
-  const shown = barShown();
+  const shown = fileBarShown();
   if (stamp === watch.stamp) {
     // Back to the version on screen (moved away and back, say): nothing to say.
     watch.pending = undefined;
@@ -131,29 +126,16 @@ export function paintFileBar() {
 }
 
 onLangChange(() => {
-  if (barShown()) paintFileBar();
+  if (fileBarShown()) paintFileBar();
 });
-
-// The bar takes its height above the document, so it comes and goes with
-// the text in view held where it is: otherwise the reader's line would jump
-// by the bar's height, and a place taken meanwhile would be off by as much.
-function setBarShown(shown) {
-  const bar = $('#filebar');
-  const change = () => {
-    if (bar) bar.hidden = !shown;
-    document.body.classList.toggle('has-filebar', shown);
-  };
-  if (bar && bar.hidden === shown) holdViewWhile(change);
-  else change();
-}
 
 function showFileBar() {
   paintFileBar();
-  setBarShown(true);
+  setFileBarShown(true);
 }
 
 export function hideFileBar() {
-  setBarShown(false);
+  setFileBarShown(false);
 }
 
 async function refresh() {
@@ -224,10 +206,10 @@ async function followChange(path, stamp) {
 
 // Turned on while a change is announced: that version is shown at once.
 onFollowChange((on) => {
-  if (on && barShown() && state.path && watch.pending !== undefined && watch.pending !== null) {
+  if (on && fileBarShown() && state.path && watch.pending !== undefined && watch.pending !== null) {
     followChange(state.path, watch.pending);
   }
-  if (barShown()) paintFileBar();
+  if (fileBarShown()) paintFileBar();
 });
 
 // A dismissed version stays quiet; the baseline is kept, so a file that returns
