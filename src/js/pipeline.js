@@ -88,8 +88,10 @@ onLangChange(() => {
   if (state.src) updateMeta(state.lastMs);
 });
 
-// Characters of HTML past which setting it takes a noticeable part of a second.
-const LONG_HTML = 4 << 20;
+// Characters of HTML past which a render's long steps each take a task of
+// their own: a 2 MB README (about 3 MB of HTML) had its code built, its
+// formulas marked and its document put on screen in one task of 225 ms.
+const LONG_HTML = 512 * 1024;
 
 // Per-step times of the last render, for the benchmarks.
 export const renderSteps = {};

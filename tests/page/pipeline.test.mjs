@@ -6,6 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT, useBrowser, waitInPage } from './harness.mjs';
 import { openHostDoc, openBrowserDoc, toastText, fence, DOC_PATH } from './doc-helpers.mjs';
+import { sectionsMarkdown } from './sections.mjs';
 
 const shared = useBrowser();
 const { open } = shared;
@@ -92,6 +93,31 @@ test('a long document counts as opened once its head is on screen, before its wh
   assert.equal(renders.length, 2, `the head, then the whole: ${cmds.join()}`);
   assert.equal(cmds.filter((cmd) => cmd === 'mark_opened').length, 1, cmds.join());
   assert.ok(cmds.indexOf('mark_opened') < renders[1], `marked before the whole render: ${cmds.join()}`);
+});
+
+test('a refresh of a long document hands the thread back between building its code and putting it on screen', async () => {
+  // Over 700 KB of HTML: built and shown in one task, a document like it held the window past a fifth of a second.
+  const md = sectionsMarkdown(1200);
+  const { page } = await openHostDoc(shared.browser, shared.server, md);
+  const between = await page.evaluate((text) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
+    .then(async ([{ state }, { render, renderSteps }]) => {
+      for (const step of Object.keys(renderSteps)) delete renderSteps[step];
+      // A task of the page's own kind, queued again each time it runs: it
+      // runs in every gap the render leaves.
+      let seen = false;
+      let on = true;
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        if ('enhanceCode' in renderSteps && !('buildToc' in renderSteps)) seen = true;
+        if (on) channel.port2.postMessage(null);
+      };
+      channel.port2.postMessage(null);
+      state.src = `${text}\n\nOne more line.\n`;
+      await render();
+      on = false;
+      return seen;
+    }), md);
+  assert.ok(between, 'no task ran between the code built and the document shown');
 });
 
 test('the meta line counts CJK characters and Latin words and rounds the reading time', async () => {
