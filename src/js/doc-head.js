@@ -29,6 +29,22 @@ const RAW_BLOCKS = [
 ];
 // A link reference or footnote definition: it may be used above the cut.
 const DEFINITION = /^ {0,3}\[[^\]\n]+\]:.*$/gm;
+// A line that starts a block of its own, which ends a table.
+const BLOCK_START = /^(?: {4}|\t| {0,3}(?:[>#<]|[-+*](?:[ \t]|$)|\d{1,9}[.)](?:[ \t]|$)|`{3}|~{3}|(?:[-*_][ \t]*){3,}$))/;
+const DELIMITER_CELL = /^[ \t]*:?-+:?[ \t]*$/;
+
+// The cells of a table line, split at the pipes that no backslash escapes.
+function cellsOf(line) {
+  const cells = line.trim().replace(/^\|/, '').replace(/(?<!\\)\|$/, '').split(/(?<!\\)\|/);
+  return line.includes('|') && !BLOCK_START.test(line) ? cells : null;
+}
+
+// Whether a table starts with this header line and the delimiter row under it.
+function startsTable(header, delimiter) {
+  const head = cellsOf(header);
+  const cells = cellsOf(delimiter);
+  return Boolean(head && cells && head.length === cells.length && cells.every((c) => DELIMITER_CELL.test(c)));
+}
 
 function fenceCloses(line, open) {
   const m = FENCE.exec(line);
@@ -36,22 +52,33 @@ function fenceCloses(line, open) {
 }
 
 // Where the head ends: the start of the first heading past `least` that
-// stands at the margin after a blank line, outside code and raw HTML, which
-// ends whatever block comes before it. -1 when there is none before `most`.
+// stands at the margin after a blank line, or of the first line past it in a
+// table (a row cannot change the rows above it), outside code and raw HTML,
+// which ends whatever block comes before it. -1 when there is none before `most`.
 function cutAt(src, least, most) {
   let fence = null;
   let rawEnd = null;
+  let inTable = false;
   let blankBefore = true;
-  for (let at = 0; at < src.length && at <= most;) {
+  const lineAt = (at) => {
     const nl = src.indexOf('\n', at);
-    const end = nl === -1 ? src.length : nl;
-    const line = src.slice(at, end);
+    return src.slice(at, nl === -1 ? src.length : nl);
+  };
+  for (let at = 0; at < src.length && at <= most;) {
+    let line = lineAt(at);
+    const blank = !line.trim();
+    if (inTable) inTable = !blank && !BLOCK_START.test(line);
     if (fence) {
       if (fenceCloses(line, fence)) fence = null;
     } else if (rawEnd) {
       if (rawEnd.test(line)) rawEnd = null;
-    } else if (at >= least && blankBefore && ATX_HEADING.test(line)) {
+    } else if (at >= least && (inTable || (blankBefore && ATX_HEADING.test(line)))) {
       return at;
+    } else if (!inTable && blankBefore && startsTable(line, lineAt(at + line.length + 1))) {
+      // The delimiter row is the header's: no cut comes between them.
+      inTable = true;
+      at += line.length + 1;
+      line = lineAt(at);
     } else {
       const open = FENCE.exec(line);
       if (open) fence = open[1];
@@ -60,8 +87,8 @@ function cutAt(src, least, most) {
         if (raw && !raw[1].test(line.slice(line.indexOf('<') + 1))) rawEnd = raw[1];
       }
     }
-    blankBefore = !line.trim();
-    at = end + 1;
+    blankBefore = blank;
+    at += line.length + 1;
   }
   return -1;
 }

@@ -40,6 +40,31 @@ test('a long document is cut before the first clean heading past the head\'s lea
   }
 });
 
+// A table of `rows` rows of `row` under a header of that many cells.
+const table = (row, rows) => {
+  const cells = row.split('|').length;
+  return `${Array.from({ length: cells }, (_, i) => `h${i}`).join('|')}\n${Array(cells).fill('-').join('|')}\n${`${row}\n`.repeat(rows)}`;
+};
+
+test('a long table with no heading to cut before is cut between two of its rows past the least length', () => {
+  const rows = Math.ceil(HEAD_MIN / 2);
+  const cases = [
+    { name: 'a table alone', src: table('a|b|c', rows), cut: 'a|b|c' },
+    { name: 'rows of dashes and pipes', src: `Intro.\n\n${table('-|-', rows)}`, cut: '-|-' },
+    { name: 'a heading past the least comes first', src: `${table('a|b', 100)}\n${padding(HEAD_MIN)}\n# Here\n\n${table('a|b', rows)}`, cut: '# Here' },
+    // A header and a delimiter of different widths make no table: a paragraph
+    // read on the cut's other side could still become a heading.
+    { name: 'not a table', src: `a|b\n-|-|-\n${'a|b\n'.repeat(rows)}`, cut: null },
+    { name: 'a table in a fence', src: fence('md', table('a|b', rows)), cut: null },
+    { name: 'a table in a quote', src: `> h|i\n> -|-\n${'> a|b\n'.repeat(rows)}`, cut: null },
+  ];
+  for (const { name, src, cut } of cases) {
+    assert.ok(src.length >= 2 * HEAD_MIN, `${name}: long enough`);
+    assert.equal(cutBefore(src), cut, name);
+    if (cut !== null) assert.ok(headOf(src).length >= HEAD_MIN, `${name}: cut past the least`);
+  }
+});
+
 test('an ordinary window takes a shorter head, so a document of a few screens shows its first one sooner', () => {
   const sizes = [
     { name: 'an ordinary window', size: [1280, 760, 16], least: HEAD_LEAST },
