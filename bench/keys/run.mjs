@@ -18,17 +18,16 @@
 //
 //   [TALLOWEN_PAGE_DIR=DIR/src] [BENCH_TRIES=5] node bench/keys/run.mjs [KILOBYTES=2048,10240] [idle limit seconds=120]
 import { readFileSync, appendFileSync } from 'node:fs';
-import { execFileSync } from 'node:child_process';
 import { desktop, waitFor } from '../../tests/e2e/harness.mjs';
 import { processTable, descendants } from '../../tests/e2e/procs.mjs';
 import { click } from '../../tests/e2e/pointer.mjs';
 import { contentsEntry, contentsSize } from '../../tests/e2e/contents.mjs';
+import { NEEDLE, documentOf, key, clipboardEnd } from '../lib/keys-doc.mjs';
 
 const [sizes = '2048,10240', limit = '120'] = process.argv.slice(2);
 // How many times Ctrl+End and a contents click are timed (BENCH_TRIES).
 const TRIES = Math.max(1, Number(process.env.BENCH_TRIES) || 1);
 const LIMIT_MS = Number(limit) * 1000;
-const NEEDLE = 'zebrafinchquill';
 const TICK = 100; // clock ticks per second in /proc/*/stat
 
 const tree = (root) => [root, ...descendants(processTable(), root)];
@@ -51,17 +50,6 @@ function context(name) {
   const after = [];
   return { name, after: (fn) => after.push(fn), done: async () => { for (const fn of after.reverse()) await fn(); } };
 }
-
-function documentOf(kilobytes) {
-  const out = `/tmp/bench-keys-${kilobytes}.md`;
-  execFileSync('node', [new URL('../open/make-doc.mjs', import.meta.url).pathname, out, String(kilobytes)]);
-  return `${readFileSync(out, 'utf8')}\n\nThe last words: ${NEEDLE} at the very end.\n`;
-}
-
-const key = (d, ...keys) => d.x('xdotool', ['key', '--clearmodifiers', ...keys]);
-// The clipboard's end: a whole copy ends with the needle, and a copy of
-// megabytes would overflow a child's output buffer.
-const clipboardEnd = async (d) => (await d.x('sh', ['-c', 'xclip -o -selection clipboard | tail -c 200'], { allowFail: true })).stdout;
 
 // The view shows blocks only: no stand-in for blocks not shown yet reaches into it.
 const drawnInView = () => [...document.querySelectorAll('#doc > .gap')].every((gap) => {
