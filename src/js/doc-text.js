@@ -19,8 +19,11 @@ const CELL = new Set(['td', 'th']);
 // check box, and what only styles or scripts (a diagram's style sheet).
 const NEVER = new Set(['style', 'script', 'template', 'noscript', 'button', 'input', 'textarea', 'select']);
 // The page's own additions: the code label, the gutter, the stand-ins for
-// blocks not shown.
-const LABELS = ['lang', 'gutter', 'gap'];
+// blocks not shown. Classes are matched by selector: the engine keeps an
+// element's class list, once asked for, as long as the element lives, and a
+// copy of a 64 MiB document that asked each element held 800 MB more after.
+const LABEL = '.lang, .gutter, .gap';
+const DIAGRAM = '.mermaid';
 const SPACE_RUN = /[ \t\n\r\f]+/g;
 
 // Collects text with the pending line breaks between blocks, as the engine
@@ -72,10 +75,6 @@ function writer() {
   };
 }
 
-function isLabel(el) {
-  return LABELS.some((name) => el.classList.contains(name));
-}
-
 // Writes what of node lies in `range` (all of it when range is null).
 // `pre`: inside preformatted text, where white space stands as written.
 function walk(node, out, range, pre) {
@@ -92,15 +91,16 @@ function walk(node, out, range, pre) {
   if (node.nodeType !== Node.ELEMENT_NODE) return;
   const el = node;
   const tag = el.localName;
-  if (NEVER.has(tag) || isLabel(el)) return;
+  const classed = el.hasAttribute('class');
+  if (NEVER.has(tag) || (classed && el.matches(LABEL))) return;
   // A formula copies whole, as typed, even from a selection that ends in it.
-  if (el.matches(FORMULA)) { out.raw(formulaSource(el)); return; }
+  if (classed && el.matches(FORMULA)) { out.raw(formulaSource(el)); return; }
   if (tag === 'br') { out.lineBreak(); return; }
   const lines = PARAGRAPH.has(tag) ? 2 : BLOCK.has(tag) ? 1 : 0;
   if (lines) out.block(lines);
   // A diagram's box holds its source (the drawing is in its shadow root),
   // which copies as written, as code does.
-  const inPre = pre || tag === 'pre' || el.classList.contains('mermaid');
+  const inPre = pre || tag === 'pre' || (classed && el.matches(DIAGRAM));
   for (let child = el.firstChild; child; child = child.nextSibling) {
     if (range && !range.intersectsNode(child)) continue;
     // A child wholly inside the range needs no more checks below it.

@@ -111,3 +111,26 @@ test('a click, PageDowns far on, then a Shift+click copies everything between, f
   assert.ok(through.startsWith(copied), `the copy is the text from the click on: ${firstDifference(copied, through)}`);
   assert.ok(copied.length > sectionsText(100, end.section).length, `the copy reaches section ${end.section}: ${copied.length} characters`);
 });
+
+// The engine keeps an element's class list, once asked for, as long as the
+// element lives: a copy that asked each element of a 64 MiB document for its
+// own held hundreds of MB more from then on.
+test('a copy of the whole document asks no element for its class list', async () => {
+  const { page } = await open(sectionsMarkdown(700));
+  await allShown(page);
+  await page.evaluate(() => {
+    const own = Object.getOwnPropertyDescriptor(Element.prototype, 'classList');
+    window.__classLists = 0;
+    window.__countClassLists = (on) => {
+      Object.defineProperty(Element.prototype, 'classList', on
+        ? { ...own, get() { window.__classLists++; return own.get.call(this); } } : own);
+    };
+  });
+  await page.mouse.click(900, 400);
+  await page.keyboard.press('Control+a');
+  await page.evaluate(() => window.__countClassLists(true));
+  const copied = await copyWithKeys(page);
+  const asked = await page.evaluate(() => { window.__countClassLists(false); return window.__classLists; });
+  assertText(copied, sectionsText(1, 701), 'the copy');
+  assert.equal(asked, 0, 'class lists asked for during the copy');
+});
