@@ -13,6 +13,7 @@
 #include "host/gtk/gtk_host.h"
 #include "host/gtk/guard.h"
 #include "host/gtk/sandbox.h"
+#include "host/gtk/toolkit_gl.h"
 #include "host/gtk/trace.h"
 #include "host/gtk/window.h"
 #include "host/window_state.h"
@@ -43,6 +44,7 @@ std::string in_folder(const char* base, const std::string& program) {
 
 // local storage persists across runs only with explicit data folders.
 WebKitWebContext* make_context(const std::string& program) {
+    const gtk::QuietGlNotice quiet;
     const std::string data = in_folder(g_get_user_data_dir(), program);
     const std::string& cache = gtk::program_cache_folder();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
@@ -146,6 +148,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* line, gpointer data)
 
 int run_application(int argc, char** argv, AppSpec spec) {
     gtk::trace("host start");
+    gtk::leave_toolkit_gl_off();
     gtk::confine_children(spec.program_name);
     // Snapping, pinning and cascading need X11: on Wayland a program can
     // neither move its windows nor keep them above. So X11 first wherever an X

@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 
 #include "host/gtk/child_confinement.h"
+#include "host/gtk/toolkit_gl.h"
 #include "services/commands/system_error.h"
 
 namespace tl::host {
@@ -12,6 +13,7 @@ std::optional<std::string> launch_with_desktop_default(const std::string& uri) {
     GError* error = nullptr;
     GAppLaunchContext* context = g_app_launch_context_new();
     gtk::give_back_user_environment(context);
+    gtk::give_back_toolkit_gl(context);
     const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), context, &error);
     g_object_unref(context);
     if (launched) return std::nullopt;

@@ -6,9 +6,11 @@ import { chmod, readFile } from 'node:fs/promises';
 import { desktop, waitFor, TITLE_SUFFIX } from './harness.mjs';
 import { click, clickInView } from './pointer.mjs';
 
-// A stand-in browser, the session's default for https: it writes down what it was given.
+// A stand-in browser, the session's default for https: it writes down what it
+// was given, and beside it the toolkit's GL setting it started with.
 async function installFakeBrowser(d, opened) {
-  const script = await d.write('fake-browser', `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  const script = await d.write('fake-browser',
+    `#!/bin/sh\nprintf '[%s]\\n' "\${GDK_GL-}" > '${opened}.gl'\nprintf '%s\\n' "$1" >> '${opened}'\n`);
   await chmod(script, 0o755);
   await d.write('home/.local/share/applications/tl-fake-browser.desktop', [
     '[Desktop Entry]', 'Type=Application', 'Name=Fake browser', `Exec=${script} %u`,
@@ -35,6 +37,8 @@ test('a clicked web link opens in the default browser; a scripted call without a
     return text.includes('\n') && text.trim().split('\n');
   }, { what: 'the browser to be handed the clicked link', timeout: 15000 });
   assert.deepEqual(lines, ['https://example.com/clicked']);
+  // The program leaves the toolkit's GL off for itself alone.
+  assert.equal(await readFile(`${opened}.gl`, 'utf8'), '[]\n');
 });
 
 test("a diagram's link, clicked in its drawing, opens in the default browser and not in the viewer", async (t) => {

@@ -3,9 +3,11 @@
 // dump mode runs beside a running instance without touching it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { desktop, waitFor, ROOT, TITLE_SUFFIX } from './harness.mjs';
+import { programUnder } from './procs.mjs';
 
 test('started with a file, the window appears at once and then shows the document', async (t) => {
   const d = await desktop(t, { files: { 'notes.md': '# Notes\n\nSome text.\n' } });
@@ -20,6 +22,20 @@ test('started with a file, the window appears at once and then shows the documen
   assert.ok(Math.abs(g.x + g.width / 2 - 960) < 40 && Math.abs(g.y + g.height / 2 - 540) < 60, JSON.stringify(g));
   assert.equal((await d.windows()).length, 1);
   await waitFor(async () => (await d.activeWindow()) === id, { what: 'the window to have the focus' });
+});
+
+// The window and the page are drawn without GL, so the toolkit's GL, which
+// loads the display's GL driver as the display opens, is left unset; and the
+// engine, which finds it so, is not heard saying it.
+test('the program draws the document without loading a GL driver for the toolkit, and says nothing of it', async (t) => {
+  const d = await desktop(t, { files: { 'notes.md': '# Notes\n\nSome text.\n' } });
+  const run = d.launch([d.path('notes.md')]);
+  await d.waitForTitle('notes.md' + TITLE_SUFFIX);
+  const program = programUnder(run.pid);
+  assert.ok(program, 'the program runs');
+  const glx = readFileSync(`/proc/${program}/maps`, 'utf8').split('\n').filter((line) => /\/libGLX_[^/]*$/.test(line));
+  assert.deepEqual(glx, []);
+  assert.doesNotMatch(run.output, /WARNING|CRITICAL/);
 });
 
 // Before its page draws, a window shows the background of the theme the page
