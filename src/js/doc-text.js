@@ -25,6 +25,12 @@ const NEVER = new Set(['style', 'script', 'template', 'noscript', 'button', 'inp
 const LABEL = '.lang, .gutter, .gap';
 const DIAGRAM = '.mermaid';
 const SPACE_RUN = /[ \t\n\r\f]+/g;
+// What gives an element's text more than its text nodes run together: an
+// element no text or written whole, a line break, a block's breaks, a cell's
+// tab, preformatted text. An element holding none of these copies as its
+// textContent, which a script reads without reaching each node: every node
+// it reaches gets an object the engine keeps as long as the node lives.
+const SHAPED = ['br', ...NEVER, ...PARAGRAPH, ...BLOCK, ...CELL, LABEL, FORMULA, DIAGRAM].join(', ');
 
 // Collects text with the pending line breaks between blocks, as the engine
 // does: breaks at the very start and end are dropped, and of several pending
@@ -101,7 +107,9 @@ function walk(node, out, range, pre) {
   // A diagram's box holds its source (the drawing is in its shadow root),
   // which copies as written, as code does.
   const inPre = pre || tag === 'pre' || (classed && el.matches(DIAGRAM));
-  for (let child = el.firstChild; child; child = child.nextSibling) {
+  if (!range && !el.querySelector(SHAPED)) {
+    if (inPre) out.raw(el.textContent); else out.text(el.textContent);
+  } else for (let child = el.firstChild; child; child = child.nextSibling) {
     if (range && !range.intersectsNode(child)) continue;
     // A child wholly inside the range needs no more checks below it.
     walk(child, out, range && !containsWhole(range, child) ? range : null, inPre);

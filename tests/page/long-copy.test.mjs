@@ -134,3 +134,35 @@ test('a copy of the whole document asks no element for its class list', async ()
   assertText(copied, sectionsText(1, 701), 'the copy');
   assert.equal(asked, 0, 'class lists asked for during the copy');
 });
+
+// Each node a script reaches gets an object of its own that the engine keeps
+// as long as the node lives (50 MB more for a 10 MB document's 800,000
+// nodes): a whole copy reads what holds only running text, a code block's
+// lines, a cell, a list item, in one piece.
+test('a copy of the whole document does not go node by node through code, cells or list items', async () => {
+  const { page } = await open(sectionsMarkdown(30));
+  await page.evaluate(() => {
+    const own = ['firstChild', 'nextSibling'].map((name) => [name, Object.getOwnPropertyDescriptor(Node.prototype, name)]);
+    window.__inside = [];
+    window.__watchNodes = (on) => {
+      for (const [name, d] of own) {
+        Object.defineProperty(Node.prototype, name, on ? {
+          ...d,
+          get() {
+            const node = d.get.call(this);
+            const el = node && (node.nodeType === Node.ELEMENT_NODE ? node.parentElement : node.parentNode);
+            if (el && el.closest('pre, td, th, li')) window.__inside.push(el.closest('pre, td, th, li').localName);
+            return node;
+          },
+        } : d);
+      }
+    };
+  });
+  await page.mouse.click(900, 400);
+  await page.keyboard.press('Control+a');
+  await page.evaluate(() => window.__watchNodes(true));
+  const copied = await copyWithKeys(page);
+  const inside = await page.evaluate(() => { window.__watchNodes(false); return [...new Set(window.__inside)]; });
+  assertText(copied, sectionsText(1, 31), 'the copy');
+  assert.deepEqual(inside, [], 'read node by node inside');
+});
