@@ -2,6 +2,7 @@
 
 #include "services/render/alert_marker.h"
 #include "services/render/cmark_handles.h"
+#include "services/render/email_links.h"
 #include "services/render/html_out.h"
 #include "services/render/paragraph_parts.h"
 #include "services/render/parser_config.h"
@@ -178,6 +179,7 @@ private:
         // Whether or not the iterator visits a leaf twice, it is written once.
         if (!entering && is_leaf(type)) return;
         if (entering && type == CMARK_NODE_ITEM) enter_item(node);
+        if (type == CMARK_NODE_LINK) links_open_ += entering ? 1 : -1;
         if (write_extension_node(out_, node, entering)) return;
         switch (type) {
             case CMARK_NODE_DOCUMENT:
@@ -217,8 +219,7 @@ private:
                 write_footnote_definition(node, entering);
                 return;
             case CMARK_NODE_TEXT:
-                if (!parts_.write_text(out_, node, literal_of(node->as.literal)))
-                    text(literal_of(node->as.literal));
+                write_text(node);
                 return;
             case CMARK_NODE_SOFTBREAK:
                 put("\n");
@@ -257,6 +258,27 @@ private:
             default:
                 return;
         }
+    }
+
+    // A text outside links, its e-mail addresses as links of their own.
+    void write_text(cmark_node* node) {
+        std::string_view rest = literal_of(node->as.literal);
+        if (links_open_ == 0) {
+            EmailScan scan(rest);
+            std::size_t done = 0;
+            for (EmailSpan e; scan.next(e);) {
+                write_text_part(node, rest.substr(done, e.begin - done));
+                write_email_link(out_, rest.substr(e.begin, e.end - e.begin));
+                done = e.end;
+                if (done < rest.size()) parts_.within(out_, node);
+            }
+            rest.remove_prefix(done);
+        }
+        write_text_part(node, rest);
+    }
+
+    void write_text_part(cmark_node* node, std::string_view part) {
+        if (!parts_.write_text(out_, node, part)) text(part);
     }
 
     // An alert is written as a div of its kind with a title paragraph in
@@ -471,6 +493,7 @@ private:
     bool footnotes_placed_ = false;
     bool part_opened_ = false;     // the paragraph being read was opened by its first part
     cmark_node* plain_ = nullptr;  // the image whose alt text is being written
+    int links_open_ = 0;           // links being written around the node
     ParagraphParts parts_;
     std::vector<std::size_t> list_items_;  // per open list: items written
     bool footnotes_open_ = false;

@@ -65,6 +65,11 @@ void ParagraphParts::after(HtmlOut& out, cmark_node* node) {
     end_part(out);
 }
 
+void ParagraphParts::within(HtmlOut& out, cmark_node* node) {
+    if (!written_as_p(cmark_node_parent(node)) || out.size() - start_ < kParagraphPartBytes) return;
+    end_part(out);
+}
+
 bool ParagraphParts::write_text(HtmlOut& out, cmark_node* node, std::string_view text) {
     if (!written_as_p(cmark_node_parent(node))) return false;
     if (text.size() <= kParagraphPartBytes) {

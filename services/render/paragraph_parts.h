@@ -45,6 +45,11 @@ public:
     // false when node is not a direct child of such a paragraph.
     bool write_text(HtmlOut& out, cmark_node* node, std::string_view text);
 
+    // Inside the text of node, with more of it to come (after an address
+    // written as a link): ends the part there when it is long enough and
+    // node is a direct child of such a paragraph.
+    void within(HtmlOut& out, cmark_node* node);
+
 private:
     void end_part(HtmlOut& out);
     std::size_t start_ = 0;

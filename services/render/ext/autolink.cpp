@@ -1,5 +1,6 @@
 // Extended autolinks: bare "www." addresses and http/https/ftp URLs become
-// links while inlines are parsed (e-mail addresses: email_autolink.cpp).
+// links while inlines are parsed (e-mail addresses are the writer's:
+// email_links.h).
 // Written for linear time: a domain scan stops at the longest possible DNS
 // name and trailing parentheses are balanced in one pass.
 #include "services/render/ext/autolink_common.h"

@@ -39,8 +39,7 @@ struct ExtensionRow {
 };
 
 // Every extension in the order it attaches to a parse. Passes over the tree
-// run in this order: the e-mail pass merges text nodes before description
-// lists look at them.
+// run in this order, on text nodes merged already.
 std::span<const ExtensionRow* const> extension_rows();
 
 }  // namespace tl::render::ext

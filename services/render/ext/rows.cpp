@@ -12,15 +12,13 @@ extern const ExtensionRow strikethrough;
 extern const ExtensionRow tasklist;
 extern const ExtensionRow autolink;
 extern const ExtensionRow superscript;
-extern const ExtensionRow email_autolink;
 extern const ExtensionRow description_list;
 
 std::span<const ExtensionRow* const> extension_rows() {
     // A display formula's lines are its own: its block opens before a table
     // row can take its first line.
-    static constexpr std::array<const ExtensionRow*, 9> kRows{
-        &maths_block, &table,       &maths,          &strikethrough,    &tasklist,
-        &autolink,    &superscript, &email_autolink, &description_list,
+    static constexpr std::array<const ExtensionRow*, 8> kRows{
+        &maths_block, &table, &maths, &strikethrough, &tasklist, &autolink, &superscript, &description_list,
     };
     return kRows;
 }

@@ -45,6 +45,9 @@ const std::map<std::string, double>& tighter_bounds() {
         {"headings", 16},
         {"list-items", 130},
         {"task-items", 70},
+        // E-mail addresses are found as their text is written.
+        {"email-runs", 16},
+        {"email-at-runs", 16},
     };
     return bounds;
 }
