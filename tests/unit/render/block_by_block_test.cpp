@@ -97,8 +97,18 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     // brackets on the stack.
     std::string line;
     for (int i = 0; i < 6000; ++i) line += "[a](b) x[^1] [[c](d)] \\* &amp;y www.e.org `k` ";
-    for (const std::string& text : {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n",
-                                    line + "\n\n[^1]: n\n", line + "\n"}) {
+    // More openers that never close than a paragraph keeps waiting, between
+    // emphasis made and addresses: parts end before the oldest still waiting.
+    std::string openers;
+    for (int i = 0; i < 3000; ++i) openers += "*a _b [c](d) *e* m@n.org_ x[^1]\\_ ~f ";
+    // A part that ends before a closer keeps the text before it, which the
+    // closer, left plain, joins again: "a@b.c_" is no address.
+    std::string before_closer;
+    for (int i = 0; i < 300; ++i) before_closer += "&amp;";
+    before_closer += " x a@b.c_ y\n";
+    for (const std::string& text :
+         {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n", line + "\n\n[^1]: n\n",
+          line + "\n", openers + "\n\n[^1]: n\n", openers + "\n", before_closer}) {
         EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text)) << text.substr(0, 40);
     }
 }

@@ -16,8 +16,7 @@ namespace {
 
 constexpr std::size_t kSize = 512 * 1024;
 // Peak bytes per input byte of the classes that hold one node per few input
-// bytes no matter how they are parsed (emphasis delimiters waiting for a
-// closer, list items, links): 168 bytes a node.
+// bytes no matter how they are parsed (list items, links): 168 bytes a node.
 constexpr double kDefaultBytesPerByte = 240;
 // Classes whose text runs, brackets, table rows and plain lines are kept as
 // few nodes.
@@ -45,6 +44,21 @@ const std::map<std::string, double>& tighter_bounds() {
         {"headings", 16},
         {"list-items", 130},
         {"task-items", 70},
+        // Emphasis delimiters waiting for a closer: at most so many of them
+        // hold their text and what follows in a paragraph read in parts.
+        {"unclosed-emphasis", 16},
+        {"unclosed-strong", 16},
+        {"emphasis-closers", 16},
+        {"emphasis-letters", 16},
+        {"unclosed-superscript", 16},
+        {"unclosed-strikethrough", 16},
+        {"emphasis-before-links", 16},
+        {"underscore-before-links", 16},
+        {"strong-before-links", 16},
+        {"strikethrough-before-links", 16},
+        {"superscript-before-links", 16},
+        {"emphasis-before-footnotes", 40},
+        {"list-items-of-links", 16},
         // E-mail addresses are found as their text is written.
         {"email-runs", 16},
         {"email-at-runs", 16},

@@ -1,0 +1,61 @@
+// Emphasis delimiters wait in a paragraph for their closers, up to a bound:
+// past it the emphasis read so far is still made, and only openers left
+// over that long become plain text.
+#include "services/render/render_md.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string repeat(std::string_view unit, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += unit;
+    return s;
+}
+
+std::size_t count(const std::string& html, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+}
+
+struct PendingCase {
+    const char* name;
+    std::string markdown;
+    std::size_t emphasis;  // <em> elements written
+};
+
+void PrintTo(const PendingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PendingEmphasis : public testing::TestWithParam<PendingCase> {};
+
+TEST_P(PendingEmphasis, MakesTheEmphasisItCanStillClose) {
+    const std::string html = tl::render::render_md(GetParam().markdown);
+    EXPECT_EQ(count(html, "<em>"), GetParam().emphasis) << html.substr(0, 200);
+    EXPECT_EQ(count(html, "<em>"), count(html, "</em>"));
+}
+
+const PendingCase kCases[] = {
+    // Matched pairs never count against the bound, however many.
+    {"many_pairs", repeat("*a* ", 5000), 5000},
+    {"many_touching_pairs", repeat("*a", 5000), 2500},
+    // The newest openers still wait: the last of thousands closes.
+    {"last_of_many_openers", repeat("*a ", 5000) + "b*", 1},
+    {"pairs_after_many_openers", repeat("_a ", 5000) + repeat("*b* ", 100), 100},
+    // An opener a few hundred others stand over still closes; one that
+    // thousands do is plain text by then.
+    {"opener_under_hundreds", "*x " + repeat("_y ", 500) + "z*", 1},
+    {"opener_under_thousands", "*x " + repeat("_y ", 5000) + "z*", 0},
+    // Inside a link the emphasis is the link text's own.
+    {"link_after_many_openers", repeat("*a ", 3000) + "[*b*](u) c*", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Render, PendingEmphasis, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
