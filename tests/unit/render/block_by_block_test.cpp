@@ -101,6 +101,10 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     // emphasis made and addresses: parts end before the oldest still waiting.
     std::string openers;
     for (int i = 0; i < 3000; ++i) openers += "*a _b [c](d) *e* m@n.org_ x[^1]\\_ ~f ";
+    // Likewise for images that never close, more than a paragraph keeps,
+    // and brackets left open around links.
+    std::string brackets;
+    for (int i = 0; i < 3000; ++i) brackets += "![a [b](c) *d e@f.org_ x[^1] [[g]() ";
     // A part that ends before a closer keeps the text before it, which the
     // closer, left plain, joins again: "a@b.c_" is no address.
     std::string before_closer;
@@ -108,7 +112,8 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     before_closer += " x a@b.c_ y\n";
     for (const std::string& text :
          {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n", line + "\n\n[^1]: n\n",
-          line + "\n", openers + "\n\n[^1]: n\n", openers + "\n", before_closer}) {
+          line + "\n", openers + "\n\n[^1]: n\n", openers + "\n", before_closer, brackets + "\n\n[^1]: n\n",
+          brackets + "\n"}) {
         EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text)) << text.substr(0, 40);
     }
 }

@@ -22,11 +22,8 @@ constexpr double kDefaultBytesPerByte = 240;
 // few nodes.
 const std::map<std::string, double>& tighter_bounds() {
     static const std::map<std::string, double> bounds = {
-        {"nested-brackets", 60},
-        {"link-openers", 60},
         {"link-brackets", 40},
         {"footnote-references", 60},
-        {"open-brackets", 100},
         {"autolink-www-underscore", 16},
         {"unclosed-dollars", 16},
         {"unclosed-paren-maths", 60},
@@ -59,6 +56,12 @@ const std::map<std::string, double>& tighter_bounds() {
         {"superscript-before-links", 16},
         {"emphasis-before-footnotes", 40},
         {"list-items-of-links", 16},
+        // Brackets waiting for a closer: at most so many are kept, and a
+        // part may end before the oldest when it may still close.
+        {"open-brackets", 16},
+        {"nested-brackets", 16},
+        {"link-openers", 16},
+        {"image-brackets", 16},
         // E-mail addresses are found as their text is written.
         {"email-runs", 16},
         {"email-at-runs", 16},
