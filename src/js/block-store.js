@@ -1,10 +1,11 @@
-// Where the blocks of a very long document stand while they are not shown: out
-// of #doc altogether, in a shelf element of their own that is never part of
-// the page. Blocks in #doc cost the engine on every restyle and every forced
-// layout even undisplayed (a 64 MiB document has 350,000 of them: a third of a
-// second per layout, and a theme change that grew with the document), so #doc
-// holds the blocks shown and one gap for each run of the others, and the
-// engine styles and lays out what the reader has near the view alone.
+// Where the blocks of a long document (one that folds) stand while they are
+// not shown: out of #doc altogether, in a shelf element of their own that is
+// never part of the page. Blocks in #doc cost the engine on every restyle and
+// every forced layout even undisplayed (a 64 MiB document has 350,000 of them:
+// a third of a second per layout, and a theme change that grew with the
+// document), so #doc holds the blocks shown and one gap for each run of the
+// others, and the engine styles and lays out what the reader has near the
+// view alone.
 //
 // The shelf keeps the blocks as they are (their code, formulas, find marks and
 // ids), in no particular order: the block runs (block-runs.js) know each

@@ -1,5 +1,5 @@
 // The document on screen as a whole, for what reads it all (find, copy, the
-// contents, anchors, the heading keys): a very long document keeps the blocks
+// contents, anchors, the heading keys): a long document keeps the blocks
 // it does not show out of #doc (block-store.js), so a query of #doc alone
 // would miss them. These read both.
 import { $ } from './state.js';

@@ -1,6 +1,6 @@
 // How a rendered document is shown, by its size: whole, in parts with every
-// block measured in the background, or laid out only where the reader is,
-// the blocks not shown kept out of the page (block-store.js).
+// block measured in the background, or laid out only where the reader is; a
+// long one's blocks not shown kept out of the page (block-store.js).
 
 // Documents up to this many top-level blocks are shown whole. Past it, laying
 // out and typesetting what lies below the first screens costs more than the
@@ -25,10 +25,16 @@ export function showsInParts(blockCount) {
   return blockCount > SHOWN_WHOLE_UP_TO;
 }
 
-// Documents of more top-level blocks than this keep those not shown out of
-// #doc (block-store.js): undisplayed, 350,000 blocks still cost a third of a
-// second in every forced layout, and every restyle grew with them.
-const STORES_PAST = MEASURES_ALL_UP_TO;
+// Documents of more top-level blocks than this fold their far blocks (below
+// it, laid out whole, they cost little more than the window's worth) and keep
+// those not shown out of #doc (block-store.js): undisplayed, 350,000 blocks
+// still cost a third of a second in every forced layout, and every restyle
+// grew with them; at 5,500, the type size took 455 ms and a refresh 395 ms.
+const FOLDS_PAST = 1000;
+
+export function foldsAt(blockCount) {
+  return blockCount > FOLDS_PAST;
+}
 
 // A document of more elements than this, counted as rendered (before its code
 // is built and its formulas typeset), is heavy, whatever its number of blocks:
@@ -46,7 +52,7 @@ const BULKY_BLOCK = 16 * 1024;
 
 export function isHeavy(built) {
   const blocks = built.childElementCount;
-  if (blocks > STORES_PAST || built.getElementsByTagName('*').length > HEAVY_PAST) return true;
+  if (!measuresAll(blocks) || built.getElementsByTagName('*').length > HEAVY_PAST) return true;
   const chars = built.textContent.length;
   return chars > BULKY_PAST && chars > BULKY_BLOCK * blocks;
 }

@@ -7,13 +7,10 @@ import { nextTask, readerIdle } from './tasks.js';
 import { setMeasured } from './block-heights.js';
 import { keepPlace } from './view-hold.js';
 import { scrollHeld, scrollRested } from './scroll-rest.js';
-
-// Documents of more top-level blocks than this fold their far blocks: below
-// it, laid out whole, they cost little more than the window's worth.
-const FOLDS_PAST = 1000;
+import { foldsAt } from './doc-weight.js';
 
 export function foldsWhenLong(runs) {
-  return runs.length > FOLDS_PAST || runs.heavy;
+  return foldsAt(runs.length) || runs.heavy;
 }
 
 // Blocks further from the view than this many screens are folded.

@@ -25,7 +25,7 @@ import { pump, sliceSize } from './block-pump.js';
 import { holdUntilScrollRests } from './scroll-rest.js';
 import { attachForPrint, storeAfterPrint } from './block-store.js';
 import { afterNextPaint } from './tasks.js';
-import { showsInParts, isHeavy, measuresAll } from './doc-weight.js';
+import { showsInParts, isHeavy, measuresAll, foldsAt } from './doc-weight.js';
 
 export { prepareBeforeShowing } from './block-runs.js';
 export { holdViewWhile } from './view-hold.js';
@@ -81,17 +81,18 @@ function moveAll(built, root) {
 }
 
 // The runs of render ctx over its blocks, in `built` (the element it was built
-// in) or already in root. A very long document's stay on the shelf, `built`
-// itself, taken out of the page: only those shown join root.
+// in) or already in root. Those of a document that folds, or a heavy one, stay
+// on the shelf, `built` itself, taken out of the page: only those shown join root.
 function runsOf(ctx, root, built) {
   let runs = null;
   const whenShown = () => scheduleFold(runs);
-  if (built && isHeavy(built)) {
+  const heavy = Boolean(built) && isHeavy(built);
+  if (heavy || (built && foldsAt(built.childElementCount))) {
     built.remove();
     root.replaceChildren();
     runs = new BlockRuns(root, ctx, { blocks: Array.from(built.children), shelf: built, whenShown });
-    runs.heavy = true;
-    runs.firstStep = 1;
+    runs.heavy = heavy;
+    if (heavy) runs.firstStep = 1;
   } else {
     if (built) moveAll(built, root);
     runs = new BlockRuns(root, ctx, { whenShown });

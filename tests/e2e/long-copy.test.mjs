@@ -44,11 +44,16 @@ async function openFolded(t) {
   await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { what: 'the render to finish' });
   await waitFor(() => drv.eval(() => window.__pageModules['js/reveal.js'].allRevealed()),
     { timeout: 120000, interval: 200, what: 'every block to be shown once' });
+  // The document's top-level blocks of one kind, shown or kept out of #doc.
+  await drv.eval(() => {
+    const { docBlocks } = window.__pageModules['js/doc-blocks.js'];
+    window.__blocksOf = (name) => docBlocks().filter((b) => b.localName === name);
+  });
   return { d, drv, id };
 }
 
 const headingAt = (drv, n) => drv.eval((k) => {
-  const r = [...document.querySelectorAll('#doc > h2')][k - 1].getBoundingClientRect();
+  const r = window.__blocksOf('h2')[k - 1].getBoundingClientRect();
   return r.height > 0 ? { x: r.left + 2, y: Math.round(r.top + r.height / 2) } : null;
 }, n);
 
@@ -66,7 +71,7 @@ test('a click, forty PageDowns and a Shift+click copy all the text between, fold
   await clickInView(d, drv, id, start);
   assert.equal(await drv.eval(() => getSelection().anchorNode?.textContent), 'Section 100', 'the caret is in the heading');
   for (let i = 0; i < 4; i++) await key(d, ...Array(10).fill('Next'));
-  await waitFor(() => drv.eval(() => [...document.querySelectorAll('#doc > p')][100].getClientRects().length === 0),
+  await waitFor(() => drv.eval(() => window.__blocksOf('p')[100].getClientRects().length === 0),
     { timeout: 30000, what: 'the blocks after the click folded' });
   const end = await drv.eval(() => {
     const p = [...document.querySelectorAll('#doc > p')].find((el) => {

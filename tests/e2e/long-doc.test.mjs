@@ -22,9 +22,16 @@ const DOC = Array.from({ length: 600 }, (_, i) => [
 
 const revealCall = (drv, fn) => drv.eval((f) => window.__pageModules['js/reveal.js'][f](), fn);
 
+// The document's top-level blocks (of one kind, when named), shown or kept
+// out of #doc, as window.__blocksOf.
+const lendBlocks = (drv) => drv.eval(() => {
+  const { docBlocks } = window.__pageModules['js/doc-blocks.js'];
+  window.__blocksOf = (name) => docBlocks().filter((b) => !name || b.localName === name);
+});
+
 // How many blocks are laid out, and the block in the middle of the view with its offset.
 const layout = (drv) => drv.eval(() => {
-  const blocks = [...document.querySelectorAll('#doc > :not(.gap)')];
+  const blocks = window.__blocksOf();
   // The block at the middle of the view; from a margin between two blocks,
   // the next one down.
   let top = null;
@@ -49,6 +56,7 @@ test('a very long document keeps the blocks near the view laid out; keys move th
   const id = await d.waitForTitle('long.md' + TITLE_SUFFIX);
   await waitFor(() => drv.eval(() => document.querySelector('#meta').textContent !== ''), { what: 'the render to finish' });
   await waitFor(() => revealCall(drv, 'allRevealed'), { timeout: 120000, interval: 200, what: 'every block to be shown once' });
+  await lendBlocks(drv);
   const folded = await layout(drv);
   assert.equal(folded.total, 3000);
   assert.ok(folded.shown < 300, `${folded.shown} blocks stay laid out`);
@@ -68,12 +76,12 @@ test('a very long document keeps the blocks near the view laid out; keys move th
   // End reaches the last section; folding the blocks behind does not move it.
   await key(d, 'End');
   const end = await waitFor(() => drv.eval(() => {
-    const r = [...document.querySelectorAll('#doc > p')].at(-1).getBoundingClientRect();
+    const r = window.__blocksOf('p').at(-1).getBoundingClientRect();
     return r.height > 0 && r.bottom <= innerHeight && r.bottom > 0 ? Math.round(r.top) : null;
   }), { what: 'the last paragraph in view' });
-  await waitFor(() => drv.eval(() => document.querySelector('#doc > h2').getClientRects().length === 0),
+  await waitFor(() => drv.eval(() => window.__blocksOf('h2')[0].getClientRects().length === 0),
     { timeout: 15000, what: 'the first heading folded' });
-  const endNow = await drv.eval(() => Math.round([...document.querySelectorAll('#doc > p')].at(-1).getBoundingClientRect().top));
+  const endNow = await drv.eval(() => Math.round(window.__blocksOf('p').at(-1).getBoundingClientRect().top));
   assert.ok(Math.abs(endNow - end) <= 1, `the last paragraph stayed where it was (${end} → ${endNow})`);
 
   // A selection across three blocks there (a paragraph, a code block, the
@@ -81,7 +89,7 @@ test('a very long document keeps the blocks near the view laid out; keys move th
   // selected: the blocks between its ends may fold meanwhile, and the copy
   // still holds them, without the code block's labels.
   const selected = await drv.eval(() => {
-    const ps = [...document.querySelectorAll('#doc > p')];
+    const ps = window.__blocksOf('p');
     const range = document.createRange();
     range.setStart(ps.at(-2).firstChild, 0);
     range.setEnd(ps.at(-1).firstChild, 6);
@@ -92,7 +100,7 @@ test('a very long document keeps the blocks near the view laid out; keys move th
   });
   await key(d, 'Home');
   await waitFor(async () => (await layout(drv)).y === 0, { what: 'the view at the top' });
-  await waitFor(() => drv.eval(() => [...document.querySelectorAll('#doc > p')].slice(-300, -250).every((p) => p.getClientRects().length === 0)),
+  await waitFor(() => drv.eval(() => window.__blocksOf('p').slice(-300, -250).every((p) => p.getClientRects().length === 0)),
     { timeout: 15000, what: 'blocks near the end, outside the selection, folded' });
   await key(d, 'ctrl+c');
   await waitFor(async () => (await clipboard(d)) === selected, { what: 'the selection on the clipboard' });
@@ -100,7 +108,7 @@ test('a very long document keeps the blocks near the view laid out; keys move th
   // Select all and copy: the whole document, folded blocks and all. (A
   // click elsewhere than the first: the pointer rests there.)
   await click(d, drv, id, '#doc > p:nth-of-type(2)');
-  await waitFor(() => drv.eval(() => [...document.querySelectorAll('#doc > p')].at(-1).getClientRects().length === 0),
+  await waitFor(() => drv.eval(() => window.__blocksOf('p').at(-1).getClientRects().length === 0),
     { timeout: 15000, what: 'the end folded once the selection is gone' });
   await key(d, 'ctrl+a');
   await key(d, 'ctrl+c');

@@ -129,19 +129,20 @@ test('a link to a heading far down a long document shows only the blocks around 
   const paragraphs = Array.from({ length: 3000 }, (_, i) => `Paragraph ${i} of hay.`).join('\n\n');
   const { page } = await open('x', { viewport: { width: 1200, height: 700 } });
   const at = await page.evaluate(async (text) => {
-    const [{ state }, { render }] = await Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')]);
+    const [{ state }, { render }, { docBlocks, docQueryAll }] = await Promise.all([
+      import('/src/js/state.js'), import('/src/js/pipeline.js'), import('/src/js/doc-blocks.js')]);
     state.src = text;
     await render();
     // At once, before the background slices show the heading.
-    const far = document.querySelector('#doc > h2:last-of-type');
-    const later = far.getClientRects().length === 0;
+    window.__far = docQueryAll('h2').at(-1);
+    const later = window.__far.getClientRects().length === 0;
     document.querySelector('#doc a[href="#far-away"]').click();
-    return { later, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
+    return { later, shown: document.querySelectorAll('#doc > .shown').length, total: docBlocks().length };
   }, `[Far away](#far-away)\n\n${paragraphs}\n\n## Far away\n\n${paragraphs}\n`);
   assert.ok(at.later, 'the heading was not shown yet when the link was clicked');
   assert.ok(at.shown < at.total / 4, `only the blocks around the heading are shown (${at.shown} of ${at.total})`);
   await waitInPage(page, () => {
-    const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
-    return r.height > 0 && Math.abs(r.top - 72) < 2;
+    const r = window.__far.getBoundingClientRect();
+    return window.__far.parentNode === document.querySelector('#doc') && r.height > 0 && Math.abs(r.top - 72) < 2;
   }, undefined, 10000);
 });

@@ -134,6 +134,31 @@ test('a document of 20,000 blocks copies, prints and restores its place whole, t
   await assertBounded(page, 'after a print');
 });
 
+test('a document of 2,000 blocks has each measured in the background, and keeps #doc to what is near the view all the while', async () => {
+  // 400 sections of five blocks: folded, they stood undisplayed in #doc, and
+  // the engine restyled them all for a new type size.
+  const sections = 400;
+  const { page } = await openBrowserDoc(shared.browser, shared.server, `${sectionsMarkdown(sections)}\n\nA zebrafinch at the end.\n`,
+    { viewport: { width: 1100, height: 820 } });
+  const measured = () => waitInPage(page, () => import('/src/js/reveal.js').then((R) => R.allRevealed() && R.revealProgress().seen === R.revealProgress().total), undefined, 30000);
+  await measured();
+  await assertBounded(page, 'once measured');
+  const typeSize = () => page.evaluate(() => getComputedStyle(document.querySelector('#doc')).fontSize);
+  const before = await typeSize();
+  await page.keyboard.press('Control+Equal');
+  await waitInPage(page, (was) => getComputedStyle(document.querySelector('#doc')).fontSize !== was, before);
+  await measured();
+  await assertBounded(page, 'measured again at a new type size');
+
+  await page.mouse.click(900, 400);
+  await page.keyboard.press('Control+a');
+  await page.evaluate(() => navigator.clipboard.writeText('(nothing copied)'));
+  await page.keyboard.press('Control+c');
+  await waitInPage(page, () => navigator.clipboard.readText().then((text) => text !== '(nothing copied)'), undefined, 15000);
+  const want = `${sectionsText(1, sections + 1)}\n\nA zebrafinch at the end.`;
+  assert.ok(await page.evaluate((text) => navigator.clipboard.readText().then((got) => got === text), want), 'the clipboard holds the whole document');
+});
+
 // 200 paragraphs of 600 links each: few blocks, 120,000 elements.
 const LINKS = Array.from({ length: 200 }, (_, i) => `P${i} ${'[a](b) '.repeat(600).trim()}`).join('\n\n');
 const LINKS_TEXT = Array.from({ length: 200 }, (_, i) => `P${i} ${'a '.repeat(600).trim()}`).join('\n\n');

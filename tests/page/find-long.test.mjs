@@ -83,15 +83,17 @@ test('a search of a long document finds what it would with every block built, an
   const QUERIES = [NEEDLE, 's1190_5 =', 'x_{1187}', '6', '06', 'js', '复制', 'item 1199.2'];
   const search = (queries) => page.evaluate(async (qs) => {
     const find = await import('/src/js/find.js');
+    // The whole document, its blocks kept out of #doc included.
+    const { docBlocks, docQueryAll } = await import('/src/js/doc-blocks.js');
     // A search of one slice ends in its own task; a longer one goes on in
     // later tasks, between which the background shows (and builds) blocks.
-    const built = () => document.querySelectorAll('#doc .codeblock').length;
+    const built = () => docQueryAll('.codeblock').length;
     const before = built();
     const results = [];
     for (const q of qs) {
       await find.runFind(q);
-      const marks = [...document.querySelectorAll('#doc mark.find-hit')];
-      const blockOf = (m) => !m ? -1 : [...document.querySelector('#doc').children].filter((b) => !b.classList.contains('gap')).indexOf(m.closest('#doc > *'));
+      const marks = docQueryAll('mark.find-hit');
+      const blockOf = (m) => (!m ? -1 : docBlocks().findIndex((b) => b.contains(m)));
       const got = { q, count: document.querySelector('#find-count').textContent, first: blockOf(marks[0]), last: blockOf(marks.at(-1)) };
       find.clearFind();
       results.push(got);
@@ -126,8 +128,9 @@ test('a long search hands the thread back between blocks; a newer search or a cl
   });
   const got = await page.evaluate(async (needle) => {
     const find = await import('/src/js/find.js');
+    const { docBlocks, docQueryAll } = await import('/src/js/doc-blocks.js');
     const tick = () => new Promise((ok) => { const c = new MessageChannel(); c.port1.onmessage = () => ok(); c.port2.postMessage(0); });
-    const marks = () => [...document.querySelectorAll('#doc mark.find-hit')];
+    const marks = () => docQueryAll('mark.find-hit');
     const count = () => document.querySelector('#find-count').textContent;
     const ticksUntil = async (promise) => {
       let over = false;
@@ -153,7 +156,7 @@ test('a long search hands the thread back between blocks; a newer search or a cl
     out.closedTasks = await ticksUntil(closed);
     out.closedMarks = marks().length;
 
-    const p = [...document.querySelectorAll('#doc > p')].find((el) => el.textContent.startsWith('Words of section 3 '));
+    const p = docBlocks().find((el) => el.localName === 'p' && el.textContent.startsWith('Words of section 3 '));
     const search = find.runFind('words of section 3 ');
     for (let i = 0; i < 200; i++) await tick();
     p.firstChild.replaceWith(document.createTextNode(p.firstChild.data));

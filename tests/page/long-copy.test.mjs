@@ -27,7 +27,12 @@ async function copyWithKeys(page) {
 }
 
 async function allShown(page) {
-  await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
+  await page.evaluate(async () => {
+    window.__reveal = await import('/src/js/reveal.js');
+    // The document's top-level blocks of one kind, shown or kept out of #doc.
+    const { docBlocks } = await import('/src/js/doc-blocks.js');
+    window.__blocksOf = (name) => docBlocks().filter((b) => b.localName === name);
+  });
   await waitInPage(page, () => window.__reveal.allRevealed(), undefined, 90000);
 }
 
@@ -70,13 +75,13 @@ test('a click, PageDowns far on, then a Shift+click copies everything between, f
   await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
   await allShown(page);
   const heading = (n) => page.evaluate((k) => {
-    const h = [...document.querySelectorAll('#doc > h2')][k - 1];
+    const h = window.__blocksOf('h2')[k - 1];
     const r = h.getBoundingClientRect();
     return { x: r.left + 2, y: r.top + r.height / 2, laidOut: r.height > 0 };
   }, n);
   await page.click(await contentsEntry(page, 99));
   await waitInPage(page, () => {
-    const r = [...document.querySelectorAll('#doc > h2')][99].getBoundingClientRect();
+    const r = window.__blocksOf('h2')[99].getBoundingClientRect();
     return r.height > 0 && r.top > 0 && r.top < 200;
   });
   // Clicked once it stands still, as a reader clicks what they see.
@@ -91,7 +96,7 @@ test('a click, PageDowns far on, then a Shift+click copies everything between, f
   assert.equal(await page.evaluate(() => getSelection().anchorNode.textContent), 'Section 100', 'the click put the caret in the heading');
   for (let i = 0; i < 40; i++) await page.keyboard.press('PageDown');
   // The blocks after the click fold once the reader pauses.
-  await waitInPage(page, () => [...document.querySelectorAll('#doc > p')][100].getClientRects().length === 0, undefined, 30000);
+  await waitInPage(page, () => window.__blocksOf('p')[100].getClientRects().length === 0, undefined, 30000);
   const end = await page.evaluate(() => {
     const p = [...document.querySelectorAll('#doc > p')].find((el) => {
       const r = el.getBoundingClientRect();

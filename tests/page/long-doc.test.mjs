@@ -20,7 +20,7 @@ function longCode(tag, blocks = 60) {
 // runs synchronously (an import would let slices run) with the modules at hand.
 // It is written into the evaluated text, as the page's policy allows no eval.
 const renderNow = (page, md, after = () => null) => page.evaluate(`(async (text) => {
-  const names = ['state', 'pipeline', 'code', 'find', 'toc', 'reveal', 'tasks'];
+  const names = ['state', 'pipeline', 'code', 'find', 'toc', 'reveal', 'tasks', 'doc-blocks'];
   const mods = Object.fromEntries(await Promise.all(names.map(async (n) => [n, await import('/src/js/' + n + '.js')])));
   mods.state.state.src = text;
   await mods.pipeline.render();
@@ -144,14 +144,23 @@ test('blocks beyond the first screens are shown in the background; find, anchors
   const hidden = await renderNow(page, paragraphs, () => document.querySelectorAll('#doc.partial > :not(.shown)').length);
   assert.ok(hidden > 0, 'the end of the document is not laid out with the render');
 
-  // Print shows every block, whatever the screen has come to.
+  // Print shows every block, whatever the screen has come to; those kept out
+  // of #doc join it for the print.
+  await page.evaluate(async () => {
+    window.__blocks = await import('/src/js/doc-blocks.js');
+    window.dispatchEvent(new Event('beforeprint'));
+  });
   await page.emulateMedia({ media: 'print' });
-  assert.equal(await page.$eval('#doc > p:nth-last-of-type(1)', (p) => getComputedStyle(p).display), 'block');
+  assert.deepEqual(await page.evaluate(() => {
+    const last = window.__blocks.docBlocks().at(-1);
+    return { inDoc: last.parentNode === document.querySelector('#doc'), display: getComputedStyle(last).display };
+  }), { inDoc: true, display: 'block' });
   await page.emulateMedia({ media: 'screen' });
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
 
   // Find scrolls to a hit in a block not shown yet.
-  await renderNow(page, paragraphs, ({ find }) => {
-    if (document.querySelector('#doc > p:last-of-type').classList.contains('shown')) throw new Error('already shown');
+  await renderNow(page, paragraphs, ({ find, 'doc-blocks': blocks }) => {
+    if (blocks.docBlocks().at(-1).classList.contains('shown')) throw new Error('already shown');
     find.runFind('needle');
   });
   await waitInPage(page, () => {
@@ -164,11 +173,14 @@ test('blocks beyond the first screens are shown in the background; find, anchors
   // The background work ends with every block shown once; in a document this
   // long, those far from the view are put away again.
   await allShown(page);
-  const end = await page.$$eval('#doc > *', (all) => ({
-    shown: all.filter((el) => !el.classList.contains('gap') && el.getClientRects().length > 0).length,
-    gaps: all.filter((el) => el.classList.contains('gap')).length,
-    paragraphs: all.filter((el) => el.localName === 'p').length,
-  }));
+  const end = await page.evaluate(() => {
+    const all = [...document.querySelectorAll('#doc > *')];
+    return {
+      shown: all.filter((el) => !el.classList.contains('gap') && el.getClientRects().length > 0).length,
+      gaps: all.filter((el) => el.classList.contains('gap')).length,
+      paragraphs: window.__blocks.docBlocks().filter((el) => el.localName === 'p').length,
+    };
+  });
   assert.equal(end.paragraphs, 3000, 'every paragraph stays in the document');
   assert.ok(end.shown > 0 && end.shown < 300 && end.gaps > 0, `${end.shown} blocks laid out, ${end.gaps} gaps`);
 });
@@ -190,7 +202,10 @@ test('a very long document keeps only the blocks near the view laid out, at its 
   const { page } = await open('x', { viewport: { width: 1000, height: 700 } });
   await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
   await page.evaluate(() => { document.documentElement.style.scrollBehavior = 'auto'; });
-  await renderNow(page, unevenBlocks(3000, 'f'), () => null);
+  await renderNow(page, unevenBlocks(3000, 'f'), ({ 'doc-blocks': blocks }) => {
+    // Kept: a long document keeps its blocks not shown out of #doc.
+    window.__firstP = blocks.docBlocks().find((b) => b.localName === 'p');
+  });
   await allShown(page);
   const folded = await layoutNow(page);
   assert.ok(folded.shown < 300, `${folded.shown} of 3000 blocks stay laid out`);
@@ -223,19 +238,20 @@ test('a very long document keeps only the blocks near the view laid out, at its 
     // A line number in view takes the focus, as a click leaves it.
     const code = [...document.querySelectorAll('#doc > .codeblock')].find((b) => b.getBoundingClientRect().top > 0);
     code.id = 'focused-code';
+    window.__code = code;
     code.querySelector('.ln').focus();
     return { top: first.getBoundingClientRect().top, text: getSelection().toString() };
   });
-  await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').getClientRects().length === 0, undefined, 15000);
+  await waitInPage(page, () => window.__firstP.getClientRects().length === 0, undefined, 15000);
   assert.ok(Math.abs(await topOf(page, '#held-in-view') - picked.top) < 2, 'the block in view stayed where it was');
 
   // Back at the top, the blocks the selection spans stay laid out, so the
   // selection is whole and copies as selected at once.
   await page.evaluate(() => window.scrollTo(0, 0));
-  await waitInPage(page, () => document.querySelector('#doc > p:first-of-type').getClientRects().length > 0);
+  await waitInPage(page, () => window.__firstP.getClientRects().length > 0);
   await page.waitForTimeout(1500);
   const copied = await page.evaluate(() => {
-    const laidOut = document.querySelector('#held-in-view').getClientRects().length > 0;
+    const laidOut = window.__pair.getClientRects().length > 0;
     let text = null;
     document.addEventListener('copy', () => { text = getSelection().toString(); }, { once: true });
     document.execCommand('copy');
@@ -243,13 +259,13 @@ test('a very long document keeps only the blocks near the view laid out, at its 
   });
   assert.deepEqual(copied, { laidOut: true, text: picked.text });
   await page.evaluate(() => getSelection().removeAllRanges());
-  await waitInPage(page, () => document.querySelector('#held-in-view').getClientRects().length === 0, undefined, 15000);
+  await waitInPage(page, () => window.__pair.getClientRects().length === 0, undefined, 15000);
 
   // The block with the focus stays laid out, so the focus stays where it was;
   // let go, it folds too.
   assert.ok(await page.evaluate(() => document.activeElement.closest('#focused-code') !== null), 'the focus stays');
   await page.evaluate(() => document.activeElement.blur());
-  await waitInPage(page, () => document.querySelector('#focused-code').getClientRects().length === 0, undefined, 15000);
+  await waitInPage(page, () => window.__code.getClientRects().length === 0, undefined, 15000);
 
   // A narrower window measures the folded blocks again: the page's length
   // stays true.
@@ -361,8 +377,10 @@ test('the contents entry of a heading far ahead shows only the blocks around it,
       window.scrollTo({ top: 0, behavior: 'instant' });
       document.documentElement.style.scrollBehavior = b;
     }, behavior);
-    const at = await renderNow(page, `## Start\n\n${blocks}\n\n## Midway\n\n${blocks}\n\n## Far away\n\n${blocks}`, ({ toc, reveal }) => {
-      const far = document.querySelector('#doc > h2:last-of-type');
+    const at = await renderNow(page, `## Start\n\n${blocks}\n\n## Midway\n\n${blocks}\n\n## Far away\n\n${blocks}`, ({ toc, reveal, 'doc-blocks': docBlocks }) => {
+      // Kept: a long document keeps its blocks not shown out of #doc.
+      const far = docBlocks.docBlocks().filter((b) => b.localName === 'h2').at(-1);
+      window.__far = far;
       const later = !far.classList.contains('shown');
       const span = document.documentElement.scrollHeight;
       const last = document.querySelector('#toc li:last-child a');
@@ -374,18 +392,18 @@ test('the contents entry of a heading far ahead shows only the blocks around it,
       const activeAmidGaps = last.classList.contains('active') && document.querySelectorAll('#doc > .gap').length > 0;
       window.scrollTo({ top: 0, behavior: 'instant' });
       last.click();
-      return { later, span, activeAmidGaps, shown: document.querySelectorAll('#doc > .shown').length, total: document.querySelectorAll('#doc > :not(.gap)').length };
+      return { later, span, activeAmidGaps, shown: document.querySelectorAll('#doc > .shown').length, total: docBlocks.docBlocks().length };
     });
     assert.equal(at.activeAmidGaps, true, 'the entry of the heading in view is active while gaps remain above it');
     assert.ok(at.later, `${behavior}: the heading was not shown yet when its entry was clicked`);
     assert.ok(at.shown < at.total / 4, `${behavior}: only the blocks around the heading are shown (${at.shown} of ${at.total})`);
     await waitInPage(page, () => {
-      const r = document.querySelector('#doc > h2:last-of-type').getBoundingClientRect();
+      const r = window.__far.getBoundingClientRect();
       return r.height > 0 && Math.abs(r.top - 72) < 2;
     });
     await waitInPage(page, () => document.querySelector('#toc li:last-child a').classList.contains('active'));
     await allShown(page);
-    const top = await topOf(page, '#doc > h2:last-of-type');
+    const top = await page.evaluate(() => window.__far.getBoundingClientRect().top);
     assert.ok(Math.abs(top - 72) < 2, `${behavior}: the heading stayed under the header while the blocks above it arrived (at ${top})`);
     const span = await page.evaluate(() => document.documentElement.scrollHeight);
     assert.ok(at.span > span / 2 && at.span < span * 2, `${behavior}: the page spans the whole document from the start (${at.span} of ${span} px)`);

@@ -16,12 +16,17 @@ const INTO = 30;
 const READING_LINE = 72;
 
 async function allShown(page) {
-  await page.evaluate(async () => { window.__reveal = await import('/src/js/reveal.js'); });
+  await page.evaluate(async () => {
+    window.__reveal = await import('/src/js/reveal.js');
+    // The document's headings, shown or kept out of #doc.
+    const { docBlocks } = await import('/src/js/doc-blocks.js');
+    window.__headings = () => docBlocks().filter((b) => b.localName === 'h2');
+  });
   await waitInPage(page, () => window.__reveal.allRevealed(), undefined, 90000);
 }
 
 const headingTop = (page, n) => page.evaluate((k) => {
-  const r = [...document.querySelectorAll('#doc > h2')][k - 1].getBoundingClientRect();
+  const r = window.__headings()[k - 1].getBoundingClientRect();
   return r.height > 0 ? r.top : null;
 }, n);
 
@@ -72,7 +77,7 @@ for (const [what, sections, at] of [['a long document that folds', 700, 400], ['
     await allShown(page);
     await page.click(await contentsEntry(page, at - 1));
     await waitInPage(page, (k) => {
-      const r = [...document.querySelectorAll('#doc > h2')][k - 1].getBoundingClientRect();
+      const r = window.__headings()[k - 1].getBoundingClientRect();
       return r.height > 0 && Math.abs(r.top - 72) < 2;
     }, at, 15000);
     await page.evaluate((by) => window.scrollBy(0, by), INTO);

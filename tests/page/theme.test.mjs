@@ -90,12 +90,17 @@ test('toggling with a long document open restyles it in place; only its diagrams
   const { page } = await open({ host: { files: { '/d/a.md': md }, answers: { cli_file: '/d/a.md' } } });
   // The whole document, after its head.
   await waitInPage(page, () => document.querySelector('#doc .mermaid')?.shadowRoot?.querySelector('svg') && Number(document.querySelector('#toc li')?.getAttribute('aria-setsize')) > 1200, undefined, 15000);
+  // Its headings, shown or kept out of #doc.
+  await page.evaluate(async () => {
+    const { docBlocks } = await import('/src/js/doc-blocks.js');
+    window.__headingsOf = () => docBlocks().filter((b) => b.localName === 'h2');
+  });
   // The diagram is in view. Its drawing and the library's style sheet stay in
   // the drawing's shadow root: no style sheet enters or leaves the document's
   // own (each restyled the whole document: a third of a second at 2 MB).
   const before = await page.evaluate(() => {
     const doc = document.querySelector('#doc');
-    window.__kept = { headings: [...doc.querySelectorAll(':scope > h2')], box: doc.querySelector('.mermaid') };
+    window.__kept = { headings: window.__headingsOf(), box: doc.querySelector('.mermaid') };
     window.__sheets = { added: 0, removed: 0, count: document.styleSheets.length };
     const isSheet = (n) => n.nodeType === 1 && (n.matches('style, link[rel=stylesheet]') || Boolean(n.querySelector('style, link[rel=stylesheet]')));
     new MutationObserver((records) => {
@@ -121,7 +126,7 @@ test('toggling with a long document open restyles it in place; only its diagrams
     const { headings, box } = window.__kept;
     return {
       renders: window.__hostCalls.filter((c) => c.cmd === 'render_md').length,
-      sameHeadings: headings.length === 1201 && [...doc.querySelectorAll(':scope > h2')].every((h, i) => h === headings[i]),
+      sameHeadings: headings.length === 1201 && window.__headingsOf().every((h, i) => h === headings[i]),
       sameBox: doc.querySelector('.mermaid') === box && box.shadowRoot.querySelectorAll('svg').length === 1,
       theme: document.documentElement.dataset.theme,
       mermaid: window.mermaid.mermaidAPI.getConfig().theme,
