@@ -185,6 +185,25 @@ test('blocks beyond the first screens are shown in the background; find, anchors
   assert.ok(end.shown > 0 && end.shown < 300 && end.gaps > 0, `${end.shown} blocks laid out, ${end.gaps} gaps`);
 });
 
+test('a background slice takes fewer blocks when they hold much text, as the engine lays out a long unbroken run slowly', async () => {
+  // A block of 8,000 "(" took the webview over 70 ms to lay out: sixteen in a
+  // slice held the page for more than a second.
+  const md = Array.from({ length: 60 }, (_, i) => `${i} ${'('.repeat(8000)}`).join('\n\n');
+  const { page } = await open('x');
+  await renderNow(page, md, () => {
+    window.__slices = [];
+    const doc = document.querySelector('#doc');
+    new MutationObserver((changes) => {
+      const shown = changes.filter((c) => c.target.parentElement === doc && c.target.classList.contains('shown')
+        && !(c.oldValue || '').split(' ').includes('shown')).length;
+      if (shown) window.__slices.push(shown);
+    }).observe(doc, { subtree: true, attributes: true, attributeFilter: ['class'], attributeOldValue: true });
+  });
+  await allShown(page);
+  const slices = await page.evaluate(() => window.__slices);
+  assert.ok(slices.length > 1 && slices[0] <= 2, `blocks shown a slice: ${slices.join(' ')}`);
+});
+
 // The shown blocks, how far the page reaches, and whether the background is done.
 const layoutNow = (page) => page.evaluate(() => ({
   shown: [...document.querySelectorAll('#doc > :not(.gap)')].filter((b) => b.getClientRects().length > 0).length,
