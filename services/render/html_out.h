@@ -22,6 +22,13 @@ public:
     }
     // Bytes written so far.
     std::size_t size() const { return out_.size(); }
+    // Takes back what was written from `at` on, for a writer that writes it
+    // again in another order.
+    std::string take_from(std::size_t at) {
+        std::string tail = out_.substr(at);
+        out_.resize(at);
+        return tail;
+    }
     // Markup of our own, written as it is.
     void put(std::string_view markup) { out_.append(markup); }
     void put(char markup) { out_.push_back(markup); }

@@ -77,7 +77,8 @@ const KeptCase kCases[] = {
     {"fenced_list_markers",
      "~~~\n" + repeat("- ", 200) + "x\n~~~\n",
      {"<pre><code>" + repeat("- ", 200) + "x\n</code></pre>"}},
-    {"wide_table", table(300), {"<table>", repeat("<th>h</th>\n", 300), repeat("<td>c</td>\n", 300)}},
+    // Written as tables of 128 columns each, one under the other.
+    {"wide_table", table(300), {"<table>", repeat("<th>h</th>\n", 128), repeat("<td>c</td>\n", 128)}},
     // Past the nesting bound the rest of the line is text, without a
     // character added: 128 quotes, then the remaining markers as typed.
     {"deep_quote_markers_stay_text",

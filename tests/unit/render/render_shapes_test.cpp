@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -248,6 +249,44 @@ TEST(RenderMd, ALongTableIsWrittenInPartsOfFiveHundredRowsEveryRowKept) {
     EXPECT_NE(html.find("</tbody>\n</table>\n<table>\n<tbody>\n<tr>\n<td>r500</td>"), std::string::npos);
     // A table of exactly one part is one table.
     EXPECT_EQ(count(render_md("| h |\n|---|\n| a |\n"), "<table>"), 1u);
+}
+
+// A table of `columns` columns and `rows` body rows; cell r<row>c<column>.
+std::string grid(int columns, int rows) {
+    std::string markdown, delimiter;
+    for (int c = 0; c < columns; ++c) {
+        markdown += "|h" + std::to_string(c);
+        delimiter += "|-";
+    }
+    markdown += "|\n" + delimiter + "|\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) markdown += "|r" + std::to_string(r) + "c" + std::to_string(c);
+        markdown += "|\n";
+    }
+    return markdown;
+}
+
+TEST(RenderMd, AWideTableIsWrittenInPartsOfBoundedCellsEveryCellKeptInOrder) {
+    // Fewer rows a part the more columns: 100 columns, 40 rows a part. Past
+    // 128 columns, each part is also written as tables of 128 columns side by
+    // side, one under the other: 1,200 columns, 3 rows a part, 10 tables a
+    // part, the header over each of the first part's.
+    const std::string narrow = render_md(grid(100, 100));
+    const std::string wide = render_md(grid(1200, 5));
+    const std::pair<const std::string*, std::vector<std::pair<std::string, std::size_t>>> counts[] = {
+        {&narrow, {{"<table>", 3}, {"</table>", 3}, {"<thead>", 1}, {"<td>r", 10000}}},
+        {&wide, {{"<table>", 20}, {"</table>", 20}, {"<thead>", 10}, {"<th>h", 1200}, {"<td>r", 6000}}},
+    };
+    for (const auto& [html, expected] : counts)
+        for (const auto& [what, n] : expected) EXPECT_EQ(count(*html, what), n) << what;
+    EXPECT_NE(narrow.find("</tbody>\n</table>\n<table>\n<tbody>\n<tr>\n<td>r40c0</td>"), std::string::npos);
+    for (const char* seam : {
+             "<th>h127</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>r0c0</td>",
+             "<td>r2c127</td>\n</tr>\n</tbody>\n</table>\n<table>\n<thead>\n<tr>\n<th>h128</th>",
+             "<td>r2c1199</td>\n</tr>\n</tbody>\n</table>\n<table>\n<tbody>\n<tr>\n<td>r3c0</td>",
+             "<td>r4c1199</td>\n</tr>\n</tbody>\n</table>\n",
+         })
+        EXPECT_NE(wide.find(seam), std::string::npos) << seam;
 }
 
 TEST(RenderMd, ALongListIsWrittenInPartsOfFiveHundredItemsNumberedOn) {
