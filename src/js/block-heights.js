@@ -29,14 +29,21 @@ function roughHeight(el, charsPerLine) {
   return 18 + 28 * lines;
 }
 
-// Guesses a height for each of `blocks`, the children of root, and forgets
-// every measurement.
-export function estimateAll(blocks, root) {
+// A guessed height for each of `blocks`, as laid out in root.
+export function roughHeights(blocks, root) {
   const style = getComputedStyle(root);
   const fontPx = parseFloat(style.fontSize) || 16;
   const charsPerLine = Math.max(20, (root.clientWidth || 700) / (0.55 * fontPx));
-  rough = new Float64Array(blocks.length);
-  for (let i = 0; i < blocks.length; i++) rough[i] = roughHeight(blocks[i], charsPerLine);
+  const heights = new Float64Array(blocks.length);
+  for (let i = 0; i < blocks.length; i++) heights[i] = roughHeight(blocks[i], charsPerLine);
+  return heights;
+}
+
+// Takes a height for each of `blocks`, the children of root, from `guessed`
+// (roughHeights of the same blocks, when guessed beforehand) or guesses them,
+// and forgets every measurement.
+export function estimateAll(blocks, root, guessed = null) {
+  rough = guessed?.length === blocks.length ? guessed : roughHeights(blocks, root);
   measured = new Float64Array(blocks.length).fill(-1);
   scale = 1;
 }

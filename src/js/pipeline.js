@@ -9,7 +9,7 @@ import { enhanceCode, startHighlighting } from './code.js';
 import { buildToc, updateActive } from './toc.js';
 import { inlineImages } from './images.js';
 import { clearFind } from './find.js';
-import { beginBuild, finishBuild, revealTo, readingPlace, holdViewWhile } from './reveal.js';
+import { beginBuild, finishBuild, guessHeights, revealTo, readingPlace, holdViewWhile } from './reveal.js';
 import { paintAlerts } from './alerts.js';
 import { markInspectable } from './viewer.js';
 import { alertBlocks } from './md-alerts.js';
@@ -88,9 +88,8 @@ onLangChange(() => {
   if (state.src) updateMeta(state.lastMs);
 });
 
-// Characters of HTML past which a render's long steps each take a task of
-// their own: a 2 MB README (about 3 MB of HTML) had its code built, its
-// formulas marked and its document put on screen in one task of 225 ms.
+// Characters of HTML past which a render's long steps take a task each: a 2 MB
+// README (3 MB of HTML) was built and put on screen in one task of 225 ms.
 const LONG_HTML = 512 * 1024;
 
 // Per-step times of the last render, for the benchmarks.
@@ -152,12 +151,11 @@ const handBackIfLong = (ctx) => (ctx.long ? nextTask() : null);
 
 // The steps of a render, in order: a name its time is recorded under (a step
 // without one adds its time to the next named step) and its work on the
-// render's context.
-// A step that waits hands the thread back; a render overtaken by a newer one
-// meanwhile stops there. A long document's answer took its own while to arrive
-// and decode; setting it, preparing its code and maths, and putting it in place
-// are the next long steps: the window answers input between them. A short one
-// goes straight through.
+// render's context. A step that waits hands the thread back; a render
+// overtaken by a newer one meanwhile stops there. A long document's answer
+// took its own while to arrive and decode; setting it, preparing its code and
+// maths, guessing its blocks' heights and putting it in place are a task each,
+// the window answering input between them. A short one goes straight through.
 const STEPS = [
   ['toHtml', async (ctx) => {
     ctx.html = await ctx.html;
@@ -180,6 +178,8 @@ const STEPS = [
     return renderMermaid(ctx.next, ctx, ctx.later, ctx.drawn);
   }],
   ['inlineImages', (ctx) => inlineImages(ctx.next)],
+  ['', handBackIfLong],
+  ['guessHeights', (ctx) => guessHeights(ctx, ctx.next, ctx.doc)],
   ['', handBackIfLong],
   ['buildToc', showBuilt],
 ];
@@ -241,6 +241,9 @@ export async function render({ fromTop = false, head = null, afterHead = false }
   redrawStale(ctx.doc, holdViewWhile, { newest: true });
   lap('firstScreen');
   if (head !== null) return ctx;
+  // The words of a long document are counted in a task of their own.
+  if (ctx.long) await nextTask();
+  if (!ctx.current()) return null;
   if (state.src) updateMeta(performance.now() - start);
   else $('#meta').textContent = '';
   return ctx;

@@ -14,7 +14,7 @@
 import { $ } from './state.js';
 import { renderOnScreen, putOnScreen } from './render-context.js';
 import { BlockRuns, BUILDING, PARTIAL } from './block-runs.js';
-import { estimateAll, calibrate } from './block-heights.js';
+import { estimateAll, calibrate, roughHeights } from './block-heights.js';
 import { topOfElement, blockAtViewY } from './block-positions.js';
 import { fillFrom, showAround, firstShownFor } from './block-fill.js';
 import { keepPlace, holdPlaceAfterLayout } from './view-hold.js';
@@ -100,6 +100,13 @@ function runsOf(ctx, root, built) {
   return runs;
 }
 
+// Guesses the heights of the blocks of render ctx, built in `built`, ahead of
+// finishBuild: at 2 MB they took a quarter of the task that puts the
+// document on screen.
+export function guessHeights(ctx, built, root = doc()) {
+  if (showsInParts(built.childElementCount)) ctx.heights = roughHeights(built.children, root);
+}
+
 // Ends the build of render ctx: its blocks (in `built`, or in root already)
 // go into root; those at `place` (from readingPlace, or the top) and a
 // screenful or two around it are shown at once, the rest in the background;
@@ -119,7 +126,7 @@ export function finishBuild(ctx, place = null, root = doc(), built = null) {
     return;
   }
   root.classList.add(PARTIAL);
-  estimateAll(runs.queue, root);
+  estimateAll(runs.queue, root, ctx.heights);
   runs.folds = foldsWhenLong(runs);
   runs.measuresAll = !runs.heavy && measuresAll(runs.length);
   const at = place ? Math.max(0, Math.min(place.blockIndex, runs.length - 1)) : 0;

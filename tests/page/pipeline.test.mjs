@@ -95,20 +95,28 @@ test('a long document counts as opened once its head is on screen, before its wh
   assert.ok(cmds.indexOf('mark_opened') < renders[1], `marked before the whole render: ${cmds.join()}`);
 });
 
-test('a refresh of a long document hands the thread back between building its code and putting it on screen', async () => {
+test('a refresh of a long document hands the thread back between building its code, guessing its heights, putting it on screen and counting its words', async () => {
   // Over 700 KB of HTML: built and shown in one task, a document like it held the window past a fifth of a second.
   const md = sectionsMarkdown(1200);
   const { page } = await openHostDoc(shared.browser, shared.server, md);
-  const between = await page.evaluate((text) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
+  const gaps = await page.evaluate((text) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
     .then(async ([{ state }, { render, renderSteps }]) => {
       for (const step of Object.keys(renderSteps)) delete renderSteps[step];
+      const meta = document.querySelector('#meta');
+      const metaBefore = meta.textContent;
+      // Each gap: what is over at its start, and what is not yet.
+      const between = {
+        'code built, heights not guessed': () => 'enhanceCode' in renderSteps && !('guessHeights' in renderSteps),
+        'heights guessed, not on screen': () => 'guessHeights' in renderSteps && !('buildToc' in renderSteps),
+        'on screen, words not counted': () => 'firstScreen' in renderSteps && meta.textContent === metaBefore,
+      };
+      const seen = [];
       // A task of the page's own kind, queued again each time it runs: it
       // runs in every gap the render leaves.
-      let seen = false;
       let on = true;
       const channel = new MessageChannel();
       channel.port1.onmessage = () => {
-        if ('enhanceCode' in renderSteps && !('buildToc' in renderSteps)) seen = true;
+        for (const [gap, now] of Object.entries(between)) if (now() && !seen.includes(gap)) seen.push(gap);
         if (on) channel.port2.postMessage(null);
       };
       channel.port2.postMessage(null);
@@ -117,7 +125,7 @@ test('a refresh of a long document hands the thread back between building its co
       on = false;
       return seen;
     }), md);
-  assert.ok(between, 'no task ran between the code built and the document shown');
+  assert.deepEqual(gaps, ['code built, heights not guessed', 'heights guessed, not on screen', 'on screen, words not counted']);
 });
 
 test('the meta line counts CJK characters and Latin words and rounds the reading time', async () => {
