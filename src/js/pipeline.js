@@ -151,11 +151,10 @@ const handBackIfLong = (ctx) => (ctx.long ? nextTask() : null);
 
 // The steps of a render, in order: a name its time is recorded under (a step
 // without one adds its time to the next named step) and its work on the
-// render's context. A step that waits hands the thread back; a render
-// overtaken by a newer one meanwhile stops there. A long document's answer
-// took its own while to arrive and decode; setting it, preparing its code and
-// maths, guessing its blocks' heights and putting it in place are a task each,
-// the window answering input between them. A short one goes straight through.
+// render's context. A step that waits hands the thread back, and a render
+// overtaken meanwhile stops there. Each long step of a long document is a
+// task of its own (those from the code to the images each look through every
+// element: 800,000 in a megabyte of table rows); a short one goes straight through.
 const STEPS = [
   ['toHtml', async (ctx) => {
     ctx.html = await ctx.html;
@@ -171,6 +170,7 @@ const STEPS = [
     markDirections(ctx.next, ctx.src);
     markInspectable(ctx.next);
   }],
+  ['', handBackIfLong],
   ['renderMath', (ctx) => renderMath(ctx.next, ctx)],
   ['renderMermaid', (ctx) => {
     ctx.later = diagramsPastFirstBlocks(ctx.next);

@@ -106,6 +106,8 @@ test('a refresh of a long document hands the thread back between building its co
       const metaBefore = meta.textContent;
       // Each gap: what is over at its start, and what is not yet.
       const between = {
+        // Each step from the code to the images looks through every element.
+        'code built, formulas not marked': () => 'enhanceCode' in renderSteps && !('renderMath' in renderSteps),
         'code built, heights not guessed': () => 'enhanceCode' in renderSteps && !('guessHeights' in renderSteps),
         'heights guessed, not on screen': () => 'guessHeights' in renderSteps && !('buildToc' in renderSteps),
         'on screen, words not counted': () => 'firstScreen' in renderSteps && meta.textContent === metaBefore,
@@ -125,7 +127,7 @@ test('a refresh of a long document hands the thread back between building its co
       on = false;
       return seen;
     }), md);
-  assert.deepEqual(gaps, ['code built, heights not guessed', 'heights guessed, not on screen', 'on screen, words not counted']);
+  assert.deepEqual(gaps, ['code built, formulas not marked', 'code built, heights not guessed', 'heights guessed, not on screen', 'on screen, words not counted']);
 });
 
 test('the meta line counts CJK characters and Latin words and rounds the reading time', async () => {
