@@ -50,9 +50,10 @@ const HEAVY_PAST = 50000;
 const BULKY_PAST = 256 * 1024;
 const BULKY_BLOCK = 16 * 1024;
 
-export function isHeavy(built) {
+// `elements`: how many `built` holds, when known (html-parts.js).
+export function isHeavy(built, elements = null) {
   const blocks = built.childElementCount;
-  if (!measuresAll(blocks) || built.getElementsByTagName('*').length > HEAVY_PAST) return true;
+  if (!measuresAll(blocks) || (elements ?? built.getElementsByTagName('*').length) > HEAVY_PAST) return true;
   const chars = built.textContent.length;
   return chars > BULKY_PAST && chars > BULKY_BLOCK * blocks;
 }

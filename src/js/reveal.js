@@ -86,7 +86,7 @@ function moveAll(built, root) {
 function runsOf(ctx, root, built) {
   let runs = null;
   const whenShown = () => scheduleFold(runs);
-  const heavy = Boolean(built) && isHeavy(built);
+  const heavy = Boolean(built) && isHeavy(built, ctx.elements);
   if (heavy || (built && foldsAt(built.childElementCount))) {
     built.remove();
     root.replaceChildren();

@@ -22,7 +22,7 @@ const BLOCKS = [
 
 const long = (count) => Array.from({ length: count }, (_, i) => BLOCKS[i % BLOCKS.length]).join('\n');
 
-test('the parts of a long document\'s HTML each end a top-level block, and set as parts they make the same document', async () => {
+test('the parts of a long document\'s HTML each end a top-level block, and set as parts they make the same document with its elements counted', async () => {
   const { page } = await openBrowserDoc(shared.browser, shared.server, 'x');
   const got = await page.evaluate(async (html) => {
     const { partEnd, setHtmlInParts } = await import('/src/js/html-parts.js');
@@ -37,11 +37,19 @@ test('the parts of a long document\'s HTML each end a top-level block, and set a
     whole.innerHTML = html;
     const pieces = parts.map((part) => { const d = document.createElement('div'); d.innerHTML = part; return d.innerHTML; });
     const inParts = document.createElement('div');
-    await setHtmlInParts(inParts, html, { current: () => true });
-    return { parts: parts.length, joined: parts.join('') === html, same: pieces.join('') === whole.innerHTML, set: inParts.innerHTML === whole.innerHTML };
+    const ctx = { current: () => true };
+    await setHtmlInParts(inParts, html, ctx);
+    return {
+      parts: parts.length,
+      joined: parts.join('') === html,
+      same: pieces.join('') === whole.innerHTML,
+      set: inParts.innerHTML === whole.innerHTML,
+      // Counted as they are set, so that weighing the document costs no walk of its elements.
+      counted: ctx.elements === whole.getElementsByTagName('*').length,
+    };
   }, long(12000));
   assert.ok(got.parts > 4, `${got.parts} parts`);
-  assert.deepEqual({ joined: got.joined, same: got.same, set: got.set }, { joined: true, same: true, set: true });
+  assert.deepEqual({ joined: got.joined, same: got.same, set: got.set, counted: got.counted }, { joined: true, same: true, set: true, counted: true });
 });
 
 test('HTML the parts cannot read is set whole after the last part they could', async () => {
