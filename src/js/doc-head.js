@@ -39,8 +39,11 @@ function cellsOf(line) {
   return line.includes('|') && !BLOCK_START.test(line) ? cells : null;
 }
 
-// Whether a table starts with this header line and the delimiter row under it.
-function startsTable(header, delimiter) {
+// Whether a table starts with this header line and the delimiter row under
+// it, both within `room` characters: a table whose rows start further on has
+// no row the head may end at, and a document of one 64 MiB line is read once.
+function opensTable(header, delimiter, room) {
+  if (header.length + delimiter.length + 2 > room) return false;
   const head = cellsOf(header);
   const cells = cellsOf(delimiter);
   return Boolean(head && cells && head.length === cells.length && cells.every((c) => DELIMITER_CELL.test(c)));
@@ -74,7 +77,7 @@ function cutAt(src, least, most) {
       if (rawEnd.test(line)) rawEnd = null;
     } else if (at >= least && (inTable || (blankBefore && ATX_HEADING.test(line)))) {
       return at;
-    } else if (!inTable && blankBefore && startsTable(line, lineAt(at + line.length + 1))) {
+    } else if (!inTable && blankBefore && opensTable(line, lineAt(at + line.length + 1), most - at)) {
       // The delimiter row is the header's: no cut comes between them.
       inTable = true;
       at += line.length + 1;
