@@ -134,6 +134,7 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"wide-header-short-rows", wide_header_short_rows},
         {"task-items", [](std::size_t n) { return repeat("- [ ] x\n", n); }},
         {"list-items", [](std::size_t n) { return repeat("- x\n", n); }},
+        {"loose-list-items", [](std::size_t n) { return repeat("- x\n\n", n); }},
         {"numbered-footnotes", numbered_footnotes},
         {"emphasis-letters", [](std::size_t n) { return repeat("*a", n); }},
         {"one-long-line", [](std::size_t n) { return std::string(n, 'a'); }},

@@ -4,6 +4,7 @@
 #include "services/render/cmark_handles.h"
 #include "services/render/email_links.h"
 #include "services/render/html_out.h"
+#include "services/render/list_ahead.h"
 #include "services/render/paragraph_parts.h"
 #include "services/render/parser_config.h"
 
@@ -23,7 +24,7 @@ class Writer {
 public:
     // With blocks, each block's inlines are read as the writer comes to it
     // and each block is freed once written.
-    Writer(std::string& out, BlockByBlockParse* blocks) : out_(out), blocks_(blocks) {}
+    Writer(std::string& out, BlockByBlockParse* blocks) : raw_(out), out_(out), blocks_(blocks) {}
 
     // Writes and frees the document's first children that the parser has
     // closed, the last excepted.
@@ -33,6 +34,18 @@ public:
             cmark_node* next = block->next;
             write(block);
             block = next;
+        }
+        // A list still read at the document's end has its closed items
+        // written ahead.
+        cmark_node* last = document->last_child;
+        if (last && last->type == CMARK_NODE_LIST) {
+            ahead_.take(
+                raw_, last,
+                [this](cmark_node* item, std::string& html) {
+                    blocks_->finish_blocks_in(item);
+                    Writer(html, nullptr).write(item);
+                },
+                [this](cmark_node* item) { return blocks_->take_closed_item(item); });
         }
     }
 
@@ -312,39 +325,25 @@ private:
             list_items_.pop_back();
             return;
         }
+        // Its items written ahead, the list is open already.
+        if (const std::size_t taken = ahead_.taken_from(node)) {
+            ahead_.settle(raw_);
+            list_items_.push_back(taken);
+            return;
+        }
         cr();
-        open_list(node, node->as.list.start);
+        open_list(out_, node, 0);
         list_items_.push_back(0);
     }
 
-    void open_list(cmark_node* list, int start) {
-        if (list->as.list.list_type == CMARK_BULLET_LIST) {
-            put("<ul>\n");
-        } else if (start == 1) {
-            put("<ol>\n");
-        } else {
-            put("<ol start=\"");
-            put(std::to_string(start));
-            put("\">\n");
-        }
-    }
-
-    // A list of more items is written as lists of this many, one after the
-    // other (numbered on): the page lays out and folds blocks, and a list of
-    // 130,000 items is one block it could neither lay out nor fold.
-    static constexpr std::size_t kItemsPerPart = 500;
-
     // Counts an item of the innermost open list, starting the list's next
     // part before it when the part is full. Task items too, which their
-    // extension writes.
+    // extension writes. An item written ahead of its list (by a writer of
+    // its own) is counted when the list is.
     void enter_item(cmark_node* item) {
+        if (list_items_.empty()) return;
         std::size_t& written = list_items_.back();
-        if (written > 0 && written % kItemsPerPart == 0) {
-            cmark_node* list = item->parent;
-            cr();
-            put(list->as.list.list_type == CMARK_BULLET_LIST ? "</ul>\n" : "</ol>\n");
-            open_list(list, list->as.list.start + static_cast<int>(written));
-        }
+        if (written > 0 && written % kItemsPerPart == 0) next_list_part(out_, item->parent, written);
         ++written;
     }
 
@@ -488,6 +487,7 @@ private:
         put("</li>\n");
     }
 
+    std::string& raw_;  // what out_ writes to
     HtmlOut out_;
     BlockByBlockParse* blocks_;
     bool footnotes_placed_ = false;
@@ -496,6 +496,7 @@ private:
     int links_open_ = 0;           // links being written around the node
     ParagraphParts parts_;
     std::vector<std::size_t> list_items_;  // per open list: items written
+    ListAhead ahead_;
     bool footnotes_open_ = false;
     cmark_node* backref_written_ = nullptr;
     std::vector<bool> alert_quotes_;  // per open block quote: written as an alert

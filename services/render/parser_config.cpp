@@ -135,6 +135,10 @@ void BlockByBlockParse::finish_blocks_in(cmark_node* subtree) {
     }
 }
 
+bool BlockByBlockParse::take_closed_item(cmark_node* item) {
+    return cmark_parser_take_closed_item(parser_.get(), item);
+}
+
 bool BlockByBlockParse::is_placed_footnote(cmark_node* node) const {
     return cmark_parser_is_placed_footnote(parser_.get(), node);
 }

@@ -43,6 +43,10 @@ public:
     bool finish_block(cmark_node* block, const std::function<void(cmark_node*)>& part = {});
     // finish_block for every block of subtree, in order.
     void finish_blocks_in(cmark_node* subtree);
+    // Takes item, a closed item of a list still read that is not its last,
+    // out of its list, which keeps whether the item made it loose; false
+    // when it is no such item.
+    bool take_closed_item(cmark_node* item);
     // A footnote definition that place_footnotes moves to the end or drops.
     bool is_placed_footnote(cmark_node* node) const;
     // After the last block: the definitions referred to become the last

@@ -144,6 +144,31 @@ TEST(BlockByBlockReading, BlocksWrittenWhileTheTextIsReadAreTheWholeTreesOnes) {
     EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text));
 }
 
+// The closed items of a list at the document's end are written before the
+// list closes, as it may still turn loose: long lists, tight and loose from
+// near their end, numbered from 7, of tasks, nested, holding code, tables and
+// quotes, and followed by more blocks.
+TEST(BlockByBlockReading, ItemsWrittenBeforeTheirListClosesAreTheWholeTreesOnes) {
+    const std::string lists[] = {"- x\n",
+                                 "- x\n\n",
+                                 "7. x [l](u) *e*\n",
+                                 "- [ ] task\n- [x] done\n",
+                                 "- a\n  - b\n\n  - c\n",
+                                 "- ```\n  code\n  ```\n",
+                                 "- | t |\n  |---|\n  | r |\n",
+                                 "- > quote\n",
+                                 "* x[^1] www.e.org a@b.org\n"};
+    for (const std::string& item : lists) {
+        std::string text;
+        while (text.size() < 300 * 1024) text += item;
+        for (const std::string& end :
+             {std::string(), std::string("\n- late\n"), std::string("\n# after\n")}) {
+            const std::string document = text + end;
+            EXPECT_EQ(tl::render::render_md(document), whole_tree_html(document)) << item << end;
+        }
+    }
+}
+
 // A footnote reference needs "[^" as written: an escaped caret gave the label
 // "a]", and a caret from an entity read the label past the entity's one-byte
 // text, putting heap bytes in the page.

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kSize = 512 * 1024;
 // Peak bytes per input byte of the classes that hold one node per few input
-// bytes no matter how they are parsed (list items, links): 168 bytes a node.
+// bytes no matter how they are parsed: 168 bytes a node.
 constexpr double kDefaultBytesPerByte = 240;
 // Classes whose text runs, brackets, table rows and plain lines are kept as
 // few nodes.
@@ -39,8 +39,6 @@ const std::map<std::string, double>& tighter_bounds() {
         {"wide-table", 50},
         {"short-paragraphs", 16},
         {"headings", 16},
-        {"list-items", 130},
-        {"task-items", 70},
         // Emphasis delimiters waiting for a closer: at most so many of them
         // hold their text and what follows in a paragraph read in parts.
         {"unclosed-emphasis", 16},
@@ -62,6 +60,10 @@ const std::map<std::string, double>& tighter_bounds() {
         {"nested-brackets", 16},
         {"link-openers", 16},
         {"image-brackets", 16},
+        // A list's closed items are written before the list closes.
+        {"list-items", 30},
+        {"task-items", 40},
+        {"loose-list-items", 16},
         // E-mail addresses are found as their text is written.
         {"email-runs", 16},
         {"email-at-runs", 16},
