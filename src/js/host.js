@@ -13,9 +13,32 @@ function invoke(cmd, args) {
   return bridge.invoke(cmd, args);
 }
 
+// Text with each U+0000 as U+FFFD, as both renderers read it: the bridge writes
+// a NUL as a six-character escape that the backend parses back, and 64 MiB of
+// them took it seconds longer to receive than their three bytes each as U+FFFD.
+// One pass over the UTF-8: replaceAll took the webview 3.4 s for 64 MiB.
+function withoutNul(text) {
+  if (!text.includes('\0')) return text;
+  const bytes = new TextEncoder().encode(text);
+  let nuls = 0;
+  for (let i = 0; i < bytes.length; i++) if (bytes[i] === 0) nuls++;
+  const out = new Uint8Array(bytes.length + 2 * nuls);
+  let o = 0;
+  for (let i = 0; i < bytes.length; i++) {
+    if (bytes[i] !== 0) {
+      out[o++] = bytes[i];
+    } else {
+      out[o++] = 0xef;
+      out[o++] = 0xbf;
+      out[o++] = 0xbd;
+    }
+  }
+  return new TextDecoder().decode(out);
+}
+
 // The backend's commands, one function each, with the arguments it expects.
 export const readMd = (path) => invoke('read_md', { path });
-export const renderMd = (text) => invoke('render_md', { text });
+export const renderMd = (text) => invoke('render_md', { text: withoutNul(text) });
 export const fileStamp = (path) => invoke('file_stamp', { path });
 export const readAsset = (path) => invoke('read_asset', { path });
 export const takeOpenPath = () => invoke('take_open_path');

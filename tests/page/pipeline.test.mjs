@@ -83,6 +83,14 @@ test('opening by path names the page, the window and the header, and leaves the 
   });
 });
 
+test('the backend gets U+FFFD for each NUL of the text, as both renderers show it, and nothing else changed', async () => {
+  const md = '# Title\0\n\nNUL \0\0 bytes, an é, an 😀 and a \u0001.\n';
+  const { page } = await openHostDoc(shared.browser, shared.server, md);
+  const sent = await page.evaluate(() => window.__hostCalls.filter((c) => c.cmd === 'render_md').map((c) => c.args.text));
+  assert.deepEqual(sent, [md.replaceAll('\0', '\ufffd')]);
+  assert.equal(await page.textContent('#doc h1'), 'Title\ufffd');
+});
+
 test('a long document counts as opened once its head is on screen, before its whole render, and only once', async () => {
   const section = (i) => `## Section ${i}\n\n${`Words of section ${i}. `.repeat(30)}\n`;
   const md = Array.from({ length: 400 }, (_, i) => section(i)).join('\n');
