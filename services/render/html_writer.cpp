@@ -93,9 +93,8 @@ private:
         }
         if (!entering) return true;
         part_opened_ = false;
-        const bool finished = node->type == CMARK_NODE_PARAGRAPH
-                                  ? blocks_->finish_block(node, [this](cmark_node* p) { write_part(p); })
-                                  : blocks_->finish_block(node);
+        // Any block: one may become a paragraph as its inlines are read.
+        const bool finished = blocks_->finish_block(node, [this](cmark_node* p) { write_part(p); });
         if (finished) cmark_iter_reset(iter, node, CMARK_EVENT_ENTER);
         // A paragraph written in parts has its opening written already.
         return !part_opened_;
@@ -303,7 +302,11 @@ private:
             alert_quotes_.pop_back();
             return;
         }
-        if (blocks_ && node->first_child) blocks_->finish_block(node->first_child);
+        // The marker is in the first paragraph's inlines, read here; any
+        // other first block holds none, and is read when it is written (in
+        // parts, should it be a display formula that never closed).
+        if (blocks_ && node->first_child && node->first_child->type == CMARK_NODE_PARAGRAPH)
+            blocks_->finish_block(node->first_child);
         const std::string_view kind = take_alert_marker(node);
         alert_quotes_.push_back(!kind.empty());
         if (kind.empty()) {

@@ -92,6 +92,11 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     std::string paragraph;
     for (int i = 0; i < 6000; ++i)
         paragraph += std::string(lines[(i * 7) % 16]) + " " + std::to_string(i) + "\n";
+    // The same lines after a display formula's "$$" that nothing closes, on
+    // their own and in a quote: the paragraph they are read as comes in parts.
+    std::string quoted = "> $$\n";
+    for (std::size_t at = 0, end; (end = paragraph.find('\n', at)) != std::string::npos; at = end + 1)
+        quoted += "> " + paragraph.substr(at, end - at + 1);
     // One line: parts end inside it, before any child but a text after a
     // text (escapes and entities), and after links have left their outer
     // brackets on the stack.
@@ -113,7 +118,7 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     for (const std::string& text :
          {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n", line + "\n\n[^1]: n\n",
           line + "\n", openers + "\n\n[^1]: n\n", openers + "\n", before_closer, brackets + "\n\n[^1]: n\n",
-          brackets + "\n"}) {
+          brackets + "\n", "$$\n" + paragraph, quoted}) {
         EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text)) << text.substr(0, 40);
     }
 }

@@ -64,6 +64,9 @@ const std::map<std::string, double>& tighter_bounds() {
         {"list-items", 30},
         {"task-items", 40},
         {"loose-list-items", 16},
+        // Display formulas that never close are paragraphs read in parts.
+        {"unclosed-maths-block", 16},
+        {"unclosed-maths-block-in-quote", 16},
         // E-mail addresses are found as their text is written; the HTML of
         // "a@b.c " is six times its size.
         {"email-runs", 30},
