@@ -1,6 +1,7 @@
 // The host operations a page may ask for besides the program's commands. One
-// table: show, set_focus, set_title, set_theme, open_dialog. Every other name
-// is refused before anything happens.
+// table: show, set_focus, set_title, set_theme, open_dialog, until_in_use,
+// clipboard_part, clipboard_text. Every other name is refused before anything
+// happens.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/clipboard_parts.h"
 #include "host/gtk/compat.h"
 #include "host/gtk/dragdrop.h"
 #include "host/gtk/frame.h"
@@ -64,6 +65,8 @@ public:
     WebKitUserContentManager* content_manager() const { return content_; }
     const std::string& bridge_key() const { return key_; }
     DropTracking& drop() { return drop_; }
+    // The parts of a long copy from this window's page, until its last.
+    ClipboardParts& clipboard_parts() { return clipboard_parts_; }
 
     // The geometry to store for this window, once it has been on screen.
     std::optional<WindowState> state_to_store() const;
@@ -102,6 +105,7 @@ private:
     std::optional<std::uint32_t> dark_fill_;
     std::function<void()> listener_;
     DropTracking drop_;
+    ClipboardParts clipboard_parts_;
 
     // Geometry as last seen, for the window-state store and for telling real
     // moves and resizes from repeated configure events.

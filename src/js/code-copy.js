@@ -3,6 +3,7 @@
 // fallback.
 import { t } from './i18n.js';
 import { toast } from './toast.js';
+import { newCopy } from './copy-by-host.js';
 
 const FLASH_MS = 200;
 const COPIED_MS = 1200;
@@ -82,6 +83,7 @@ function fallbackCopy(text) {
 }
 
 export function copyText(text) {
+  newCopy();
   const clip = navigator.clipboard;
   if (clip && typeof clip.writeText === 'function') {
     let pending;

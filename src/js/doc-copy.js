@@ -5,6 +5,7 @@
 import { $ } from './state.js';
 import { textOfRange, textOfBlocks } from './doc-text.js';
 import { docBlocks, storeOf } from './doc-blocks.js';
+import { newCopy, copyByHost } from './copy-by-host.js';
 
 // The selection our own select-all made, as the engine reported it right
 // after: while it stands unchanged, a copy takes the whole document without
@@ -53,9 +54,10 @@ export function selectedDocText() {
 }
 
 function onCopy(e) {
+  const copy = newCopy();
   const text = selectedDocText();
   if (text === null || !e.clipboardData) return;
-  e.clipboardData.setData('text/plain', text);
+  if (!copyByHost(copy, text)) e.clipboardData.setData('text/plain', text);
   e.preventDefault();
 }
 

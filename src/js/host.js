@@ -50,6 +50,12 @@ export const snapTo = (side) => invoke('snap_to', { side });
 export const snapClear = () => invoke('snap_clear', {});
 export const setPin = (on) => invoke('set_pin', { on });
 
+// The host's own way to the clipboard, for a long copy: its parts in order,
+// then their count, which puts the whole on the clipboard.
+export const hostClipboard = !!bridge && typeof bridge.op === 'function';
+export const clipboardPart = (copy, index, text) => bridge.op('clipboard_part', { copy, index, text });
+export const clipboardText = (copy, parts) => bridge.op('clipboard_text', { copy, parts });
+
 // Subscribes to a host event; null when the host offers no event channel.
 export function listen(event, handler) {
   if (!bridge || typeof bridge.listen !== 'function') return null;

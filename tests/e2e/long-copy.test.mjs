@@ -96,5 +96,8 @@ test('Ctrl+A, Ctrl+C in a folded document copies exactly the document text', asy
   await key(d, 'ctrl+a');
   const text = await copied(d, t);
   const want = sectionsText(1, SECTIONS + 1);
+  // Over a quarter of a million characters: the page hands it to the program
+  // in parts, which the program joins and puts on the clipboard itself.
+  assert.ok(want.length > 256 * 1024, `${want.length} characters: the copy goes in parts`);
   assert.ok(text === want, `${text.length} characters copied, ${difference(text, want)}`);
 });
