@@ -113,6 +113,8 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"unclosed-strong", [](std::size_t n) { return repeat("**a _", n); }},
         {"emphasis-closers", [](std::size_t n) { return repeat("a* ", n); }},
         {"deep-quotes", deep_quotes},
+        // One quoted paragraph of many lines, as a long quoted mail.
+        {"quoted-lines", [](std::size_t n) { return repeat("> a\n", n); }},
         {"deep-quote-lines", deep_quote_lines},
         {"deep-lists", deep_lists},
         {"deep-list-lines", deep_list_lines},

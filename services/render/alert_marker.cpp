@@ -30,6 +30,17 @@ bool ends_line(cmark_node* node) {
 
 }  // namespace
 
+bool alert_marker_settled(cmark_node* paragraph) {
+    std::size_t length = 0;
+    for (cmark_node* node = paragraph->first_child; node && node != paragraph->last_child;
+         node = node->next) {
+        if (ends_line(node) || node->type != CMARK_NODE_TEXT) return true;
+        length += static_cast<std::size_t>(node->as.literal.len);
+        if (length > kLongest) return true;
+    }
+    return false;
+}
+
 std::string_view take_alert_marker(cmark_node* quote) {
     cmark_node* paragraph = quote->first_child;
     if (!paragraph || paragraph->type != CMARK_NODE_PARAGRAPH) return {};

@@ -15,4 +15,9 @@ namespace tl::render {
 // freed, so a tree iterator that has just entered quote stays valid.
 std::string_view take_alert_marker(cmark_node* quote);
 
+// Whether what paragraph holds before its last child settles whether its
+// first line is a marker: the line ends there, or it cannot be one. Until
+// then take_alert_marker could free the last child of a paragraph still read.
+bool alert_marker_settled(cmark_node* paragraph);
+
 }  // namespace tl::render

@@ -92,6 +92,11 @@ private:
             return false;
         }
         if (!entering) return true;
+        // A quote's first paragraph, opened as the quote was.
+        if (node == opened_in_parts_) {
+            opened_in_parts_ = nullptr;
+            return false;
+        }
         part_opened_ = false;
         // Any block: one may become a paragraph as its inlines are read.
         const bool finished = blocks_->finish_block(node, [this](cmark_node* p) { write_part(p); });
@@ -302,11 +307,28 @@ private:
             alert_quotes_.pop_back();
             return;
         }
-        // The marker is in the first paragraph's inlines, read here; any
-        // other first block holds none, and is read when it is written (in
-        // parts, should it be a display formula that never closed).
-        if (blocks_ && node->first_child && node->first_child->type == CMARK_NODE_PARAGRAPH)
-            blocks_->finish_block(node->first_child);
+        // The marker is in the first paragraph's first line, read here: a
+        // long paragraph in parts, the quote opened as soon as what is read
+        // settles it. Any other first block holds none, and is read when it
+        // is written (in parts, should it be a display formula that never
+        // closed).
+        cmark_node* first = node->first_child;
+        if (blocks_ && first && first->type == CMARK_NODE_PARAGRAPH) {
+            bool opened = false;
+            part_opened_ = false;
+            blocks_->finish_block(first, [&](cmark_node* paragraph) {
+                if (!opened && !alert_marker_settled(paragraph)) return;
+                if (!opened) open_quote(node);
+                opened = true;
+                write_part(paragraph);
+            });
+            if (part_opened_) opened_in_parts_ = first;
+            if (opened) return;
+        }
+        open_quote(node);
+    }
+
+    void open_quote(cmark_node* node) {
         const std::string_view kind = take_alert_marker(node);
         alert_quotes_.push_back(!kind.empty());
         if (kind.empty()) {
@@ -494,9 +516,10 @@ private:
     HtmlOut out_;
     BlockByBlockParse* blocks_;
     bool footnotes_placed_ = false;
-    bool part_opened_ = false;     // the paragraph being read was opened by its first part
-    cmark_node* plain_ = nullptr;  // the image whose alt text is being written
-    int links_open_ = 0;           // links being written around the node
+    bool part_opened_ = false;               // the paragraph being read was opened by its first part
+    cmark_node* opened_in_parts_ = nullptr;  // a quote's first paragraph, written in parts with it
+    cmark_node* plain_ = nullptr;            // the image whose alt text is being written
+    int links_open_ = 0;                     // links being written around the node
     ParagraphParts parts_;
     std::vector<std::size_t> list_items_;  // per open list: items written
     ListAhead ahead_;

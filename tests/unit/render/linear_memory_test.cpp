@@ -64,6 +64,8 @@ const std::map<std::string, double>& tighter_bounds() {
         {"list-items", 30},
         {"task-items", 40},
         {"loose-list-items", 16},
+        // A quote's first paragraph is read in parts too.
+        {"quoted-lines", 16},
         // Display formulas that never close are paragraphs read in parts.
         {"unclosed-maths-block", 16},
         {"unclosed-maths-block-in-quote", 16},
