@@ -3,7 +3,7 @@
 // sight and shown in one step. Opening a document lives in opening.js.
 import { state, $ } from './state.js';
 import { hasHost, renderMd } from './host.js';
-import { t, onLangChange } from './i18n.js';
+import { t } from './i18n.js';
 import { toast } from './toast.js';
 import { enhanceCode, startHighlighting } from './code.js';
 import { buildToc, updateActive } from './toc.js';
@@ -25,6 +25,7 @@ import { nextTask, afterNextPaint } from './tasks.js';
 import { startRender } from './render-context.js';
 import { setHtmlInParts } from './html-parts.js';
 import { mark } from './timeline.js';
+import { updateMeta, countTextInParts } from './meta-line.js';
 import { need, librariesFor, needLanguages, codeLanguages } from './libs.js';
 
 // The built-in renderer: browser mode, and the fallback when the backend cannot render.
@@ -59,34 +60,6 @@ export async function toHtml(src = state.src) {
     return renderBuiltIn(src);
   }
 }
-
-// One pass over the source; documents reach 64 MiB, so no regex match arrays.
-export function countText(src) {
-  let cjk = 0;
-  let words = 0;
-  let inWord = false;
-  for (let i = 0; i < src.length; i++) {
-    const c = src.charCodeAt(i);
-    if ((c >= 48 && c <= 57) || (c >= 65 && c <= 90) || (c >= 97 && c <= 122)) {
-      if (!inWord) words++;
-      inWord = true;
-    } else {
-      inWord = false;
-      if (c >= 0x4e00 && c <= 0x9fa5) cjk++;
-    }
-  }
-  return { cjk, words, minutes: Math.max(1, Math.round(cjk / 400 + words / 220)) };
-}
-
-export function updateMeta(ms) {
-  const { cjk, words, minutes } = countText(state.src);
-  state.lastMs = ms;
-  $('#meta').textContent = t('meta', { n: (cjk + words).toLocaleString(), m: minutes, ms: Math.round(ms) });
-}
-
-onLangChange(() => {
-  if (state.src) updateMeta(state.lastMs);
-});
 
 // Characters of HTML past which a render's long steps take a task each: a 2 MB
 // README (3 MB of HTML) was built and put on screen in one task of 225 ms.
@@ -242,7 +215,7 @@ export async function render({ fromTop = false, head = null, afterHead = false }
   lap('firstScreen');
   if (head !== null) return ctx;
   // The words of a long document are counted in a task of their own.
-  if (ctx.long) await nextTask();
+  if (ctx.long) await countTextInParts(state.src, () => ctx.current());
   if (!ctx.current()) return null;
   if (state.src) updateMeta(performance.now() - start);
   else $('#meta').textContent = '';

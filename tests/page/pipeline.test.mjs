@@ -151,13 +151,35 @@ test('the meta line counts CJK characters and Latin words and rounds the reading
     { src: '字'.repeat(300) + ' a'.repeat(55), ms: 7, want: '355 words · ~1 min · 7 ms' },
     { src: '字'.repeat(600), ms: 7, want: '600 words · ~2 min · 7 ms' },
   ];
-  const got = await page.evaluate((list) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
+  const got = await page.evaluate((list) => Promise.all([import('/src/js/state.js'), import('/src/js/meta-line.js')])
     .then(([{ state }, { updateMeta }]) => list.map(({ src, ms }) => {
       state.src = src;
       updateMeta(ms);
       return [document.querySelector('#meta').textContent, state.lastMs];
     })), cases);
   assert.deepEqual(got, cases.map((c) => [c.want, c.ms]));
+});
+
+test('the words of a long document are counted a part per task, and a word across two parts once', async () => {
+  // Counted in one task, 64 MiB held the page for a fifth of a second after its first screen.
+  const { page } = await openHostDoc(shared.browser, shared.server, 'x');
+  const got = await page.evaluate(() => Promise.all([import('/src/js/state.js'), import('/src/js/meta-line.js')])
+    .then(async ([{ state }, { countTextInParts, updateMeta }]) => {
+      // Parts of 10 characters: "Paragraph0" ends one, and words of both ends run into the next.
+      state.src = Array.from({ length: 40 }, (_, i) => `Paragraph${i} ${'word '.repeat(3)}字`).join('\n\n');
+      // Queued again each time it runs, this task runs once in every gap.
+      let gaps = 0;
+      let on = true;
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => { gaps++; if (on) channel.port2.postMessage(null); };
+      channel.port2.postMessage(null);
+      await countTextInParts(state.src, () => true, 10);
+      on = false;
+      updateMeta(5);
+      return { gaps, parts: Math.ceil(state.src.length / 10), meta: document.querySelector('#meta').textContent };
+    }));
+  assert.ok(got.gaps >= got.parts - 1, `${got.gaps} tasks ran while ${got.parts} parts were counted`);
+  assert.match(got.meta, /^200 /, got.meta);
 });
 
 test('a failing render_md falls back to the built-in renderer with a notice', async () => {
