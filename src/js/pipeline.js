@@ -127,7 +127,9 @@ const handBackIfLong = (ctx) => (ctx.long ? nextTask() : null);
 // render's context. A step that waits hands the thread back, and a render
 // overtaken meanwhile stops there. Each long step of a long document is a
 // task of its own (those from the code to the images each look through every
-// element: 800,000 in a megabyte of table rows); a short one goes straight through.
+// element: 800,000 in a megabyte of table rows, 3.1 million in four, where the
+// code and the marks took 270 ms together and the formulas, diagrams and images
+// 320 ms); a short one goes straight through.
 const STEPS = [
   ['toHtml', async (ctx) => {
     ctx.html = await ctx.html;
@@ -137,19 +139,22 @@ const STEPS = [
   ['setHtml', (ctx) => setHtmlInParts(ctx.next, ctx.html, ctx)],
   ['', handBackIfLong],
   ['', (ctx) => ctx.libraries.code],
-  ['enhanceCode', (ctx) => {
-    enhanceCode(ctx.next, { opening: ctx.fromTop, render: ctx });
+  ['enhanceCode', (ctx) => enhanceCode(ctx.next, { opening: ctx.fromTop, render: ctx })],
+  ['', handBackIfLong],
+  ['markBlocks', (ctx) => {
     paintAlerts(ctx.next);
     markDirections(ctx.next, ctx.src);
     markInspectable(ctx.next);
   }],
   ['', handBackIfLong],
   ['renderMath', (ctx) => renderMath(ctx.next, ctx)],
+  ['', handBackIfLong],
   ['renderMermaid', (ctx) => {
     ctx.later = diagramsPastFirstBlocks(ctx.next);
     putInPage(ctx.next, ctx.doc, ctx.later);
     return renderMermaid(ctx.next, ctx, ctx.later, ctx.drawn);
   }],
+  ['', handBackIfLong],
   ['inlineImages', (ctx) => inlineImages(ctx.next)],
   ['', handBackIfLong],
   ['guessHeights', (ctx) => guessHeights(ctx, ctx.next, ctx.doc)],

@@ -115,7 +115,10 @@ test('a refresh of a long document hands the thread back between building its co
       // Each gap: what is over at its start, and what is not yet.
       const between = {
         // Each step from the code to the images looks through every element.
+        'code built, blocks not marked': () => 'enhanceCode' in renderSteps && !('markBlocks' in renderSteps),
         'code built, formulas not marked': () => 'enhanceCode' in renderSteps && !('renderMath' in renderSteps),
+        'formulas marked, diagrams not drawn': () => 'renderMath' in renderSteps && !('renderMermaid' in renderSteps),
+        'diagrams drawn, images not inlined': () => 'renderMermaid' in renderSteps && !('inlineImages' in renderSteps),
         'code built, heights not guessed': () => 'enhanceCode' in renderSteps && !('guessHeights' in renderSteps),
         'heights guessed, not on screen': () => 'guessHeights' in renderSteps && !('buildToc' in renderSteps),
         'on screen, words not counted': () => 'firstScreen' in renderSteps && meta.textContent === metaBefore,
@@ -135,7 +138,10 @@ test('a refresh of a long document hands the thread back between building its co
       on = false;
       return seen;
     }), md);
-  assert.deepEqual(gaps, ['code built, formulas not marked', 'code built, heights not guessed', 'heights guessed, not on screen', 'on screen, words not counted']);
+  assert.deepEqual(gaps, [
+    'code built, blocks not marked', 'code built, formulas not marked', 'code built, heights not guessed',
+    'formulas marked, diagrams not drawn', 'diagrams drawn, images not inlined', 'heights guessed, not on screen', 'on screen, words not counted',
+  ]);
 });
 
 test('the meta line counts CJK characters and Latin words and rounds the reading time', async () => {
