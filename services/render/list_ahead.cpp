@@ -2,6 +2,7 @@
 
 #include <cmark-gfm/node.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -18,12 +19,10 @@ bool writes_alike(cmark_node* item) {
     return true;
 }
 
-// Grows the form kept aside by a quarter at a time rather than doubling it:
-// it stands beside the HTML, and a doubling step as large as the HTML shows
-// at the peak.
-void make_room(std::string& aside) {
-    if (aside.capacity() - aside.size() < 4096) aside.reserve(aside.size() + aside.size() / 4 + 65536);
-}
+// The form kept aside is held in pieces of about this size: it stands beside
+// the HTML, and growing it whole would hold it twice for a moment, a step
+// that shows at the peak.
+constexpr std::size_t kAsidePiece = 1 << 20;
 
 }  // namespace
 
@@ -51,12 +50,11 @@ void ListAhead::take(std::string& out, cmark_node* list, const WriteItem& write,
     // An item taken made the list loose for good: from then on only the
     // loose form is written, to out.
     if (count_ > 0 && !loose_ && (list->flags & CMARK_NODE__LIST_LOOSE)) {
-        out.resize(tight_start_);
-        out += aside_;
-        aside_ = std::string();
+        put_aside(out);
         loose_ = true;
     }
-    HtmlOut tight(out), loose(loose_ ? out : aside_);
+    std::string piece;
+    HtmlOut tight(out), loose(loose_ ? out : piece);
     const bool was_tight = list->as.list.tight;
     for (cmark_node* item = list->first_child; item && item->next && !(item->flags & CMARK_NODE__OPEN);) {
         if (!writes_alike(item)) break;
@@ -72,11 +70,11 @@ void ListAhead::take(std::string& out, cmark_node* list, const WriteItem& write,
             next_list_part(loose, list, count_);
         }
         list->as.list.tight = false;
-        if (!loose_) make_room(aside_);
-        write(item, loose_ ? out : aside_);
+        write(item, loose_ ? out : piece);
         if (!loose_) {
             list->as.list.tight = true;
             write(item, out);
+            keep_aside(piece);
         }
         list->as.list.tight = was_tight;
         if (!take_out(item)) throw std::logic_error("a closed list item could not be taken out");
@@ -86,11 +84,26 @@ void ListAhead::take(std::string& out, cmark_node* list, const WriteItem& write,
     }
 }
 
-void ListAhead::settle(std::string& out) {
-    if (!loose_ && !list_->as.list.tight) {
-        out.resize(tight_start_);
-        out += aside_;
+void ListAhead::keep_aside(std::string& piece) {
+    if (aside_.empty() || aside_.back().size() + piece.size() > kAsidePiece) {
+        aside_.emplace_back();
+        aside_.back().reserve(std::max(kAsidePiece, piece.size()));
     }
+    aside_.back() += piece;
+    piece.clear();
+}
+
+void ListAhead::put_aside(std::string& out) {
+    out.resize(tight_start_);
+    for (std::string& piece : aside_) {
+        out += piece;
+        piece = std::string();
+    }
+    aside_.clear();
+}
+
+void ListAhead::settle(std::string& out) {
+    if (!loose_ && !list_->as.list.tight) put_aside(out);
     *this = ListAhead();
 }
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tl::render {
 
@@ -51,9 +52,14 @@ public:
 private:
     cmark_node* list_ = nullptr;
     std::size_t count_ = 0;
-    std::size_t tight_start_ = 0;  // where the list's opening is in out
-    bool loose_ = false;           // known loose: out holds the loose form
-    std::string aside_;            // else the loose form
+    std::size_t tight_start_ = 0;     // where the list's opening is in out
+    bool loose_ = false;              // known loose: out holds the loose form
+    std::vector<std::string> aside_;  // else the loose form, in pieces
+
+    // Adds piece to the loose form kept aside, and empties it.
+    void keep_aside(std::string& piece);
+    // Puts the loose form in out in place of the tight one.
+    void put_aside(std::string& out);
 };
 
 }  // namespace tl::render
