@@ -130,6 +130,9 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"strong-before-links", [](std::size_t n) { return repeat("**[a](b)", n); }},
         {"strikethrough-before-links", [](std::size_t n) { return repeat("~~[a](b)", n); }},
         {"superscript-before-links", [](std::size_t n) { return repeat("^[a](b)", n); }},
+        // One opener that never closes, before every link of a paragraph.
+        {"opener-before-all-links", [](std::size_t n) { return repeat("[a](b) ", n, "*x "); }},
+        {"image-before-all-links", [](std::size_t n) { return repeat("[a](b) ", n, "![x "); }},
         {"emphasis-before-footnotes", [](std::size_t n) { return repeat("*[^1]", n) + "\n\n[^1]: x\n"; }},
         {"list-items-of-links", [](std::size_t n) { return repeat("* [a](b)", n); }},
         {"narrow-table-rows", narrow_table_rows},

@@ -110,6 +110,11 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
     // and brackets left open around links.
     std::string brackets;
     for (int i = 0; i < 3000; ++i) brackets += "![a [b](c) *d e@f.org_ x[^1] [[g]() ";
+    // Openers that wait across more of the paragraph than they may close
+    // over, among emphasis made and links.
+    std::string reach = "*x ![y _w ";
+    for (int i = 0; i < 8000; ++i) reach += "[a](b) *c* d@e.org_ ";
+    reach += "z* ](i.png) w_\n";
     // A part that ends before a closer keeps the text before it, which the
     // closer, left plain, joins again: "a@b.c_" is no address.
     std::string before_closer;
@@ -119,7 +124,7 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
          {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n", line + "\n\n[^1]: n\n",
           line + "\n", openers + "\n\n[^1]: n\n", openers + "\n", before_closer, brackets + "\n\n[^1]: n\n",
           brackets + "\n", "$$\n" + paragraph, quoted, "> [!NOTE]\n> " + paragraph,
-          "> \\[!TIP]\n" + paragraph, "> [!WARNING] " + paragraph, "> " + line + "\n"}) {
+          "> \\[!TIP]\n" + paragraph, "> [!WARNING] " + paragraph, "> " + line + "\n", reach}) {
         EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text)) << text.substr(0, 40);
     }
 }

@@ -53,6 +53,8 @@ const std::map<std::string, double>& tighter_bounds() {
         {"strikethrough-before-links", 16},
         {"superscript-before-links", 16},
         {"emphasis-before-footnotes", 40},
+        {"opener-before-all-links", 16},
+        {"image-before-all-links", 16},
         {"list-items-of-links", 16},
         // Brackets waiting for a closer: at most so many are kept, and a
         // part may end before the oldest when it may still close.

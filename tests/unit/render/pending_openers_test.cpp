@@ -62,6 +62,13 @@ const PendingCase kCases[] = {
     {"bracket_under_hundreds", repeat("[", 500) + "a" + repeat("]", 499) + "](u)", "<a href=\"u\">[[", 1},
     {"bracket_under_thousands", repeat("[", 5000) + "a" + repeat("]", 4999) + "](u)", "<a ", 0},
     {"links_after_many_brackets", repeat("![", 3000) + repeat("[a](b) ", 100), "<a ", 100},
+    // An opener closes across a few kilobytes of its paragraph, not across a
+    // hundred; emphasis made before then stays.
+    {"emphasis_across_kilobytes", "*x " + repeat("[a](b) ", 1000) + "y*", "<em>", 1},
+    {"emphasis_across_100_kilobytes", "*x " + repeat("[a](b) ", 15000) + "y*", "<em>", 0},
+    {"emphasis_before_100_kilobytes", "*x* " + repeat("[a](b) ", 15000), "<em>", 1},
+    {"image_across_kilobytes", "![x " + repeat("[a](b) ", 1000) + "](i.png)", "<img ", 1},
+    {"image_across_100_kilobytes", "![x " + repeat("[a](b) ", 15000) + "](i.png)", "<img ", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Render, PendingOpeners, testing::ValuesIn(kCases),
