@@ -44,9 +44,14 @@ async function send(copy, text, size) {
 }
 
 // Takes copy `copy` of text to the clipboard through the host when it is long
-// and there is a host; false when the engine is to take it.
-export function copyByHost(copy, text, { from = LONG, size = PART } = {}) {
+// and there is a host; false when the engine is to take it. Should the host
+// refuse it (a program without these calls), `otherwise(text)` writes it, if
+// no copy came after it meanwhile.
+export function copyByHost(copy, text, otherwise, { from = LONG, size = PART } = {}) {
   if (!hostClipboard || text.length < from) return false;
-  send(copy, text, size).catch((e) => console.warn('[copy]', e));
+  send(copy, text, size).catch((e) => {
+    console.warn('[copy]', e);
+    if (copy === copies) otherwise(text);
+  });
   return true;
 }

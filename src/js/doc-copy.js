@@ -6,6 +6,7 @@ import { $ } from './state.js';
 import { textOfRange, textOfBlocks } from './doc-text.js';
 import { docBlocks, storeOf } from './doc-blocks.js';
 import { newCopy, copyByHost } from './copy-by-host.js';
+import { copyText } from './code-copy.js';
 
 // The selection our own select-all made, as the engine reported it right
 // after: while it stands unchanged, a copy takes the whole document without
@@ -57,7 +58,7 @@ function onCopy(e) {
   const copy = newCopy();
   const text = selectedDocText();
   if (text === null || !e.clipboardData) return;
-  if (!copyByHost(copy, text)) e.clipboardData.setData('text/plain', text);
+  if (!copyByHost(copy, text, copyText)) e.clipboardData.setData('text/plain', text);
   e.preventDefault();
 }
 

@@ -47,3 +47,23 @@ test('a short copy under the host stays with the engine', async () => {
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), want);
   assert.deepEqual(await clipboardCalls(page), []);
 });
+
+// A host that refuses the parts (a program without them) must not leave the
+// reader with nothing copied: the page's own clipboard write takes the text.
+test('a long copy the host refuses goes to the clipboard by the page itself', async () => {
+  const md = `${EMOJI}\n\n${sectionsMarkdown(40)}`;
+  const { page } = await openHostDoc(shared.browser, shared.server, md, { viewport: { width: 1100, height: 820 } });
+  await page.evaluate(() => {
+    const own = window.__HOST__.op;
+    window.__HOST__.op = (name, args) => (name.startsWith('clipboard_') ? Promise.reject(`host operation not allowed: ${name}`) : own(name, args));
+    return navigator.clipboard.writeText('(nothing copied)');
+  });
+  await page.mouse.click(900, 400);
+  await page.keyboard.press('Control+a');
+  await page.keyboard.press('Control+c');
+  const whole = `${EMOJI}\n\n${sectionsText(1, 41)}`;
+  await waitInPage(page, async () => (await navigator.clipboard.readText()) !== '(nothing copied)', undefined, 15000)
+    .catch(() => {}); // the assertion below shows what came instead
+  const got = await page.evaluate(() => navigator.clipboard.readText());
+  assert.ok(got === whole, `the clipboard: ${got.length} characters of ${whole.length}`);
+});
