@@ -123,6 +123,8 @@ inline const std::vector<HostileClass>& hostile_classes() {
         {"unclosed-strikethrough", [](std::size_t n) { return repeat("~a ", n); }},
         {"footnote-references", [](std::size_t n) { return repeat("[^a]", n) + "\n\n[^a]: note\n"; }},
         {"description-lines", [](std::size_t n) { return repeat(": d\n", n, "term\n"); }},
+        // One description list, and a long paragraph that is none.
+        {"description-then-emphasis", [](std::size_t n) { return repeat("*a", n, "term\n: d\n\n"); }},
         // A link after each of many unmatched openers: closing a link used to
         // walk every delimiter below it.
         {"emphasis-before-links", [](std::size_t n) { return repeat("*[a](b)", n); }},

@@ -58,15 +58,16 @@ namespace {
 // How much text is read between two looks for closed blocks.
 constexpr std::size_t kFeedBytes = 64 * 1024;
 
-// A parser with the extensions text may use; sets *whole_paragraphs when one
-// of them needs paragraphs whole.
-ParserPtr attached_parser(std::string_view text, int options, bool* whole_paragraphs = nullptr) {
+// A parser with the extensions text may use; adds to *whole_tests the tests
+// of those that need some paragraphs whole.
+ParserPtr attached_parser(std::string_view text, int options,
+                          std::vector<bool (*)(cmark_node*)>* whole_tests = nullptr) {
     const std::vector<Made>& extensions = made_extensions();
     ParserPtr parser(cmark_parser_new(options));
     for (const Made& m : extensions) {
         if (!m.row->may_apply_to_text || m.row->may_apply_to_text(text)) {
             cmark_parser_attach_syntax_extension(parser.get(), m.extension);
-            if (whole_paragraphs && m.row->needs_whole_paragraphs) *whole_paragraphs = true;
+            if (whole_tests && m.row->needs_whole) whole_tests->push_back(m.row->needs_whole);
         }
     }
     return parser;
@@ -92,7 +93,7 @@ NodePtr parse_markdown(std::string_view text) {
 
 BlockByBlockParse::BlockByBlockParse(std::string_view text)
     : text_(text),
-      parser_(attached_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT, &whole_paragraphs_)) {}
+      parser_(attached_parser(text, parser_options() | CMARK_OPT_TABLE_ROWS_AS_TEXT, &whole_tests_)) {}
 
 void BlockByBlockParse::read_blocks(const std::function<void(cmark_node* document)>& closed) {
     TableBudgetScope budget(text_.size());
@@ -110,15 +111,16 @@ void BlockByBlockParse::read_blocks(const std::function<void(cmark_node* documen
 
 bool BlockByBlockParse::finish_block(cmark_node* block, const std::function<void(cmark_node*)>& part) {
     forget_inline_state();
+    bool in_parts = static_cast<bool>(part);
+    for (const auto needs_whole : whole_tests_) in_parts = in_parts && !needs_whole(block);
     const bool finished =
-        part && !whole_paragraphs_
-            ? cmark_parser_finish_block_in_parts(
-                  parser_.get(), block,
-                  [](cmark_node* paragraph, void* data) {
-                      (*static_cast<const std::function<void(cmark_node*)>*>(data))(paragraph);
-                  },
-                  const_cast<std::function<void(cmark_node*)>*>(&part))
-            : cmark_parser_finish_block(parser_.get(), block);
+        in_parts ? cmark_parser_finish_block_in_parts(
+                       parser_.get(), block,
+                       [](cmark_node* paragraph, void* data) {
+                           (*static_cast<const std::function<void(cmark_node*)>*>(data))(paragraph);
+                       },
+                       const_cast<std::function<void(cmark_node*)>*>(&part))
+                 : cmark_parser_finish_block(parser_.get(), block);
     if (!finished) return false;
     // A table keeps its body rows as text until they are written: each row
     // brings the next one after it.

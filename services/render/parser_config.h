@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace tl::render {
 
@@ -56,7 +57,8 @@ public:
 
 private:
     std::string_view text_;
-    bool whole_paragraphs_ = false;  // an extension's pass needs them; set with parser_
+    // Whether an extension's pass needs a block whole; set with parser_.
+    std::vector<bool (*)(cmark_node*)> whole_tests_;
     ParserPtr parser_;
     NodePtr document_;
 };

@@ -136,6 +136,6 @@ cmark_syntax_extension* create() {
 }  // namespace
 
 // The links it makes are core link nodes.
-extern const ExtensionRow autolink{create, nullptr, nullptr, nullptr, false};
+extern const ExtensionRow autolink{create, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace tl::render::ext

@@ -117,6 +117,21 @@ bool may_hold_description_list(std::string_view text) {
     return false;
 }
 
+// Whether block may become a description list: a line after its first
+// starts with ":". Anything but a paragraph as written may, for what it
+// holds is not told yet.
+bool may_be_description(cmark_node* block) {
+    if (block->type != CMARK_NODE_PARAGRAPH) return true;
+    const std::string_view lines(reinterpret_cast<const char*>(block->content.ptr),
+                                 static_cast<std::size_t>(block->content.size));
+    for (std::size_t at = lines.find('\n'); at != std::string_view::npos; at = lines.find('\n', at + 1)) {
+        std::size_t i = at + 1;
+        while (i < lines.size() && (lines[i] == ' ' || lines[i] == '\t')) ++i;
+        if (i < lines.size() && lines[i] == ':') return true;
+    }
+    return false;
+}
+
 bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
     if (node->type == g_list) {
         out.cr();
@@ -133,6 +148,7 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow description_list{create, may_hold_description_list, write_node, nullptr, true};
+extern const ExtensionRow description_list{create, may_hold_description_list, write_node, nullptr,
+                                           may_be_description};
 
 }  // namespace tl::render::ext

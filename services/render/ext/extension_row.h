@@ -32,10 +32,11 @@ struct ExtensionRow {
     // read (the blocks written before may have been freed and their memory
     // reused). Null when it remembers nothing.
     void (*before_inlines)();
-    // Whether the extension's pass over the finished tree needs a
-    // paragraph whole; otherwise a long paragraph may be finished and
-    // written in parts.
-    bool needs_whole_paragraphs;
+    // Whether the extension's pass over the finished tree needs this
+    // block whole, should it be a paragraph, told from its lines before its
+    // inlines are read; otherwise a long paragraph may be finished and
+    // written in parts. Null when it needs none whole.
+    bool (*needs_whole)(cmark_node* block);
 };
 
 // Every extension in the order it attaches to a parse. Passes over the tree

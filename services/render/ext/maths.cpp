@@ -179,6 +179,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow maths{create, may_apply, write_node, forget_scans, false};
+extern const ExtensionRow maths{create, may_apply, write_node, forget_scans, nullptr};
 
 }  // namespace tl::render::ext

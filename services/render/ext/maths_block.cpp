@@ -200,6 +200,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow maths_block{create, may_apply, write_node, nullptr, false};
+extern const ExtensionRow maths_block{create, may_apply, write_node, nullptr, nullptr};
 
 }  // namespace tl::render::ext

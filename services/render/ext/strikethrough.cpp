@@ -20,6 +20,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow strikethrough{create, nullptr, write_node, nullptr, false};
+extern const ExtensionRow strikethrough{create, nullptr, write_node, nullptr, nullptr};
 
 }  // namespace tl::render::ext

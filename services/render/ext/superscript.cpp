@@ -104,6 +104,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow superscript{create, nullptr, write_node, nullptr, false};
+extern const ExtensionRow superscript{create, nullptr, write_node, nullptr, nullptr};
 
 }  // namespace tl::render::ext

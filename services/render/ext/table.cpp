@@ -186,6 +186,6 @@ bool write_node(HtmlOut& out, cmark_node* node, bool entering) {
 
 }  // namespace
 
-extern const ExtensionRow table{create, nullptr, write_node, nullptr, false};
+extern const ExtensionRow table{create, nullptr, write_node, nullptr, nullptr};
 
 }  // namespace tl::render::ext

@@ -124,7 +124,8 @@ TEST(BlockByBlockParagraphs, LongParagraphsWriteWhatTheWholeTreeGives) {
          {paragraph + "\n[^1]: n\n", "> " + paragraph, "- " + paragraph + "- b\n", line + "\n\n[^1]: n\n",
           line + "\n", openers + "\n\n[^1]: n\n", openers + "\n", before_closer, brackets + "\n\n[^1]: n\n",
           brackets + "\n", "$$\n" + paragraph, quoted, "> [!NOTE]\n> " + paragraph,
-          "> \\[!TIP]\n" + paragraph, "> [!WARNING] " + paragraph, "> " + line + "\n", reach}) {
+          "> \\[!TIP]\n" + paragraph, "> [!WARNING] " + paragraph, "> " + line + "\n", reach,
+          "Term\n: d\n\n" + paragraph + "\nTerm\n: " + line + "\n"}) {
         EXPECT_EQ(tl::render::render_md(text), whole_tree_html(text)) << text.substr(0, 40);
     }
 }

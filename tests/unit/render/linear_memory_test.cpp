@@ -45,6 +45,7 @@ const std::map<std::string, double>& tighter_bounds() {
         {"unclosed-strong", 16},
         {"emphasis-closers", 16},
         {"emphasis-letters", 16},
+        {"description-then-emphasis", 16},
         {"unclosed-superscript", 16},
         {"unclosed-strikethrough", 16},
         {"emphasis-before-links", 16},
