@@ -21,13 +21,17 @@ std::size_t whole_characters(std::string_view text, std::size_t at) {
 }
 
 // Whether text starts with more than kUnbrokenPartBytes of ASCII without a
-// space: a run the engine cannot break a line in. (Runs of other scripts,
-// Chinese say, break between characters.)
+// space, or of U+FFFD, which every NUL byte becomes: a run the engine cannot
+// break a line in (64 MiB of NUL bytes were parts of 10,900 U+FFFD, each laid
+// out in 160 ms). Runs of other scripts, Chinese say, break between characters.
 bool starts_unbroken(std::string_view text) {
     if (text.size() <= kUnbrokenPartBytes) return false;
     for (std::size_t i = 0; i <= kUnbrokenPartBytes; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == ' ' || c >= 0x80) return false;
+        if (c == ' ') return false;
+        if (c < 0x80) continue;
+        if (text.substr(i, 3) != "\xEF\xBF\xBD") return false;
+        i += 2;
     }
     return true;
 }
@@ -36,7 +40,7 @@ bool starts_unbroken(std::string_view text) {
 // after kUnbrokenPartBytes of an unbreakable run, else after a space near
 // the part's size, or anywhere but inside a character.
 std::size_t next_cut(std::string_view text) {
-    if (starts_unbroken(text)) return kUnbrokenPartBytes;
+    if (starts_unbroken(text)) return whole_characters(text, kUnbrokenPartBytes);
     if (text.size() <= kParagraphPartBytes) return 0;
     const std::size_t cut = whole_characters(text, kParagraphPartBytes);
     const std::size_t space = text.rfind(' ', cut);

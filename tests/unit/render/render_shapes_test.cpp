@@ -338,6 +338,13 @@ TEST(RenderMd, AVeryLongParagraphIsWrittenInPartsNoElementCut) {
     EXPECT_EQ(render_md(brackets + "\n")
                   .find("<p>" + std::string(tl::render::kUnbrokenPartBytes, '(') + "</p>\n<p>("),
               0u);
+    // So does a run of U+FFFD, which NUL bytes become, cut between whole characters.
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::string replacements;
+    for (std::size_t i = 0; i < tl::render::kUnbrokenPartBytes / 3; ++i) replacements += replacement;
+    const std::string nuls_html = render_md(std::string(100000, '\0') + "\n");
+    EXPECT_EQ(count(nuls_html, replacement), 100000u);
+    EXPECT_EQ(nuls_html.find("<p>" + replacements + "</p>\n<p>" + replacement), 0u);
     // Below the paragraph's part size a long run stays whole.
     EXPECT_EQ(render_md(std::string(5000, '(') + "\n"), "<p>" + std::string(5000, '(') + "</p>\n");
 
