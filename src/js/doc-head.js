@@ -8,6 +8,10 @@
 export const HEAD_MIN = 24 * 1024;
 // ...and never less than this, whatever the window.
 export const HEAD_LEAST = 8 * 1024;
+// A head cut in a table needs no more rows than this: a row of a few bytes is
+// a line of the screen, and 24 KB of such rows, 6,000, took the first screen's
+// task 300 ms to lay out.
+export const HEAD_ROWS = 200;
 
 // The least head for a window of this inner size with body text of `base` px:
 // two screens of the densest text it shows, prose on lines 1.75 × base high
@@ -55,13 +59,14 @@ function fenceCloses(line, open) {
 }
 
 // Where the head ends: the start of the first heading past `least` that
-// stands at the margin after a blank line, or of the first line past it in a
-// table (a row cannot change the rows above it), outside code and raw HTML,
+// stands at the margin after a blank line, or of the first line in a table
+// past it or past HEAD_ROWS rows (a row cannot change the rows above it), outside code and raw HTML,
 // which ends whatever block comes before it. -1 when there is none before `most`.
 function cutAt(src, least, most) {
   let fence = null;
   let rawEnd = null;
   let inTable = false;
+  let rows = 0;
   let blankBefore = true;
   const lineAt = (at) => {
     const nl = src.indexOf('\n', at);
@@ -75,11 +80,14 @@ function cutAt(src, least, most) {
       if (fenceCloses(line, fence)) fence = null;
     } else if (rawEnd) {
       if (rawEnd.test(line)) rawEnd = null;
-    } else if (at >= least && (inTable || (blankBefore && ATX_HEADING.test(line)))) {
+    } else if ((inTable && (at >= least || rows >= HEAD_ROWS)) || (at >= least && blankBefore && ATX_HEADING.test(line))) {
       return at;
+    } else if (inTable) {
+      rows++;
     } else if (!inTable && blankBefore && opensTable(line, lineAt(at + line.length + 1), most - at)) {
       // The delimiter row is the header's: no cut comes between them.
       inTable = true;
+      rows = 0;
       at += line.length + 1;
       line = lineAt(at);
     } else {

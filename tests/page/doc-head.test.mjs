@@ -2,7 +2,7 @@
 // as they do in the whole document, and with the definitions they may use.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { headOf, headLeastFor, HEAD_LEAST, HEAD_MIN } from '../../src/js/doc-head.js';
+import { headOf, headLeastFor, HEAD_LEAST, HEAD_MIN, HEAD_ROWS } from '../../src/js/doc-head.js';
 import { fence } from './doc-helpers.mjs';
 
 // Sections of prose and code, each about 650 bytes, headed "## Section i".
@@ -46,11 +46,15 @@ const table = (row, rows) => {
   return `${Array.from({ length: cells }, (_, i) => `h${i}`).join('|')}\n${Array(cells).fill('-').join('|')}\n${`${row}\n`.repeat(rows)}`;
 };
 
-test('a long table with no heading to cut before is cut between two of its rows past the least length', () => {
+test('a long table with no heading to cut before is cut between two of its rows past the least length or 200 rows', () => {
   const rows = Math.ceil(HEAD_MIN / 2);
+  const wide = `${'w'.repeat(300)}|b`;
   const cases = [
-    { name: 'a table alone', src: table('a|b|c', rows), cut: 'a|b|c' },
-    { name: 'rows of dashes and pipes', src: `Intro.\n\n${table('-|-', rows)}`, cut: '-|-' },
+    // A row of a few bytes is a line of the screen: 200 of them fill several.
+    { name: 'a table alone', src: table('a|b|c', rows), cut: 'a|b|c', headRows: HEAD_ROWS },
+    // Here the delimiter row reads as one more.
+    { name: 'rows of dashes and pipes', src: `Intro.\n\n${table('-|-', rows)}`, cut: '-|-', headRows: HEAD_ROWS + 1 },
+    { name: 'long rows', src: table(wide, 200), cut: wide, headRows: Math.ceil((HEAD_MIN - 'h0|h1\n-|-\n'.length) / (wide.length + 1)) },
     { name: 'a heading past the least comes first', src: `${table('a|b', 100)}\n${padding(HEAD_MIN)}\n# Here\n\n${table('a|b', rows)}`, cut: '# Here' },
     // A header and a delimiter of different widths make no table: a paragraph
     // read on the cut's other side could still become a heading.
@@ -58,10 +62,11 @@ test('a long table with no heading to cut before is cut between two of its rows 
     { name: 'a table in a fence', src: fence('md', table('a|b', rows)), cut: null },
     { name: 'a table in a quote', src: `> h|i\n> -|-\n${'> a|b\n'.repeat(rows)}`, cut: null },
   ];
-  for (const { name, src, cut } of cases) {
+  for (const { name, src, cut, headRows } of cases) {
     assert.ok(src.length >= 2 * HEAD_MIN, `${name}: long enough`);
     assert.equal(cutBefore(src), cut, name);
-    if (cut !== null) assert.ok(headOf(src).length >= HEAD_MIN, `${name}: cut past the least`);
+    if (headRows) assert.equal(headOf(src).split('\n').filter((line) => line === cut).length, headRows, `${name}: rows in the head`);
+    else if (cut !== null) assert.ok(headOf(src).length >= HEAD_MIN, `${name}: cut past the least`);
   }
 });
 
