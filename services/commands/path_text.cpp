@@ -1,5 +1,7 @@
 #include "services/commands/path_text.h"
 
+#include <algorithm>
+
 #include "services/commands/utf8.h"
 
 namespace tl::commands {
@@ -77,7 +79,11 @@ std::string mark_raw_bytes(std::string_view text) {
     // an escape; invalid text stays invalid and the parser refuses it.
     while (at < text.size()) {
         if (text[at] != '\\') {
-            out += text[at++];
+            // The text between escapes in one piece: a 64 MiB document byte by
+            // byte took a second.
+            const std::size_t next = std::min(text.find('\\', at), text.size());
+            out.append(text.substr(at, next - at));
+            at = next;
             after_high_surrogate = false;
             continue;
         }
