@@ -64,6 +64,11 @@ export async function toHtml(src = state.src) {
 // Characters of HTML past which a render's long steps take a task each: a 2 MB
 // README (3 MB of HTML) was built and put on screen in one task of 225 ms.
 const LONG_HTML = 512 * 1024;
+// Yet a long render hands the thread back between two steps only once it has
+// worked this long since it last did: each hand-back may let a frame in, and
+// right after a launch, the window just shown, eight of them settled a 2 MB
+// README's whole render 0.6 s later than one task did.
+const HAND_BACK_AFTER_MS = 50;
 
 // Per-step times of the last render, for the benchmarks.
 export const renderSteps = {};
@@ -126,7 +131,10 @@ export function expectDocument() {
 }
 
 const isWait = (value) => value != null && typeof value.then === 'function';
-const handBackIfLong = (ctx) => (ctx.long ? nextTask() : null);
+const handBackIfLong = (ctx) => {
+  if (!ctx.long || performance.now() - ctx.handedBack < HAND_BACK_AFTER_MS) return null;
+  return nextTask().then(() => { ctx.handedBack = performance.now(); });
+};
 
 // The steps of a render, in order: a name its time is recorded under (a step
 // without one adds its time to the next named step) and its work on the
@@ -141,6 +149,7 @@ const STEPS = [
     ctx.html = await ctx.html;
     ctx.long = ctx.html.length > LONG_HTML;
     if (ctx.long) await nextTask();
+    ctx.handedBack = performance.now();
   }],
   ['setHtml', (ctx) => setHtmlInParts(ctx.next, ctx.html, ctx)],
   ['', handBackIfLong],
@@ -199,6 +208,7 @@ export async function render({ fromTop = false, head = null, afterHead = false }
     next: buildingPlace(),
     fromTop,
     long: false,
+    handedBack: 0, // when a long render last handed the thread back
     later: [],
     drawn: afterHead ? drawnBySource($('#doc')) : null,
   });

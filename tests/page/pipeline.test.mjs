@@ -103,13 +103,20 @@ test('a long document counts as opened once its head is on screen, before its wh
   assert.ok(cmds.indexOf('mark_opened') < renders[1], `marked before the whole render: ${cmds.join()}`);
 });
 
-test('a refresh of a long document hands the thread back between building its code, guessing its heights, putting it on screen and counting its words', async () => {
+// The gaps a refresh of a long document leaves between its steps, with the
+// page's clock running `tick` ms at every reading: a render hands the thread
+// back between two steps once it has worked a while since it last did.
+async function refreshGaps(tick) {
   // Over 700 KB of HTML: built and shown in one task, a document like it held the window past a fifth of a second.
   const md = sectionsMarkdown(1200);
   const { page } = await openHostDoc(shared.browser, shared.server, md);
-  const gaps = await page.evaluate((text) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
+  return page.evaluate(([text, by]) => Promise.all([import('/src/js/state.js'), import('/src/js/pipeline.js')])
     .then(async ([{ state }, { render, renderSteps }]) => {
       for (const step of Object.keys(renderSteps)) delete renderSteps[step];
+      const real = performance.now.bind(performance);
+      const from = real();
+      let skew = 0;
+      performance.now = () => from + (skew += by);
       const meta = document.querySelector('#meta');
       const metaBefore = meta.textContent;
       // Each gap: what is over at its start, and what is not yet.
@@ -136,12 +143,21 @@ test('a refresh of a long document hands the thread back between building its co
       state.src = `${text}\n\nOne more line.\n`;
       await render();
       on = false;
+      performance.now = real;
       return seen;
-    }), md);
-  assert.deepEqual(gaps, [
+    }), [md, tick]);
+}
+
+test('a refresh of a long document that takes a while at each step hands the thread back between them, putting it on screen and counting its words', async () => {
+  assert.deepEqual(await refreshGaps(30), [
     'code built, blocks not marked', 'code built, formulas not marked', 'code built, heights not guessed',
     'formulas marked, diagrams not drawn', 'diagrams drawn, images not inlined', 'heights guessed, not on screen', 'on screen, words not counted',
   ]);
+});
+
+test('a refresh of a long document whose steps take no time goes straight through them', async () => {
+  const steps = (await refreshGaps(0.001)).filter((gap) => gap !== 'on screen, words not counted');
+  assert.deepEqual(steps, []);
 });
 
 test('the meta line counts CJK characters and Latin words and rounds the reading time', async () => {
