@@ -4,7 +4,7 @@ program (TALLOWEN_PAGE_DIR), cold starts interleaved, on a README-style
 document and on the same document with every dollar sign taken out (no
 formula, so no typesetter):
 
-  bench/open/page-ab.py BEFORE_DIR AFTER_DIR [KILOBYTES=20] [RUNS=6]
+  bench/open/page-ab.py BEFORE_DIR AFTER_DIR [KILOBYTES=20] [RUNS=6] [maths|plain]
 
 prints, for each document and folder, the median of each page mark in ms from
 the exec, each run's first screen, and the median time from the read's answer
@@ -33,10 +33,13 @@ def main():
         plain = os.path.join(d, 'plain.md')
         with open(maths, encoding='utf-8') as f, open(plain, 'w', encoding='utf-8') as g:
             g.write(f.read().replace('$', ''))
-        for doc in (maths, plain):
+        only = sys.argv[5] if len(sys.argv) > 5 else None
+        for doc in [p for p, name in ((maths, 'maths'), (plain, 'plain')) if only in (None, name)]:
             seen = {before: [], after: []}
-            for _ in range(runs):
-                for folder in (before, after):
+            # Each pair in turn the other way round: a start right after
+            # another's session closed may pay for its teardown.
+            for i in range(runs):
+                for folder in (before, after) if i % 2 == 0 else (after, before):
                     os.environ['TALLOWEN_PAGE_DIR'] = folder
                     seen[folder].append(one(doc))
             print(f'\n{os.path.basename(doc)}, {kb} KB, medians of {runs} interleaved cold starts, ms from the exec')

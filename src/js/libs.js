@@ -18,8 +18,10 @@ const LIBRARIES = {
 const loading = new Map();
 const onLoad = new Map();
 
-// An added script that is not async keeps its place among such scripts and
-// runs after those before it; an async one runs once it is there.
+// The files of one library are fetched side by side and run in their order
+// (an added script that is not async keeps its place among such scripts);
+// one after the other, the second waited behind whatever the thread was busy
+// with when the first arrived.
 function addScript(src, ordered) {
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
@@ -29,18 +31,6 @@ function addScript(src, ordered) {
     script.onerror = () => reject(new Error(`${src} did not load`));
     document.head.append(script);
   });
-}
-
-// The files of a library that is not `ordered` are fetched side by side and
-// run in their order, each once the one before it has run. Queued behind the
-// highlighter's languages, which are asked for only once a document's text is
-// known, the typesetter waited for them and then for the code to be done, and
-// ran only when the render needed it; on its own it runs in the time the
-// page waits for the render.
-function runInTurn(name) {
-  const { files } = LIBRARIES[name];
-  if (files.length > 1) prefetch(name);
-  return files.reduce((before, src) => before.then(() => addScript(src, false)), Promise.resolve());
 }
 
 // Runs fn with the library once it is loaded (at once if it already is);
@@ -56,7 +46,8 @@ export function need(name) {
   const lib = LIBRARIES[name];
   if (window[lib.global]) return Promise.resolve(true);
   if (!loading.has(name)) {
-    const files = lib.ordered ? Promise.all(lib.files.map((src) => addScript(src, true))) : runInTurn(name);
+    const ordered = lib.ordered || lib.files.length > 1;
+    const files = Promise.all(lib.files.map((src) => addScript(src, ordered)));
     loading.set(name, files.then(() => {
       for (const fn of onLoad.get(name) || []) fn();
       onLoad.delete(name);
@@ -67,26 +58,6 @@ export function need(name) {
     }));
   }
   return loading.get(name);
-}
-
-const fetched = new Set();
-
-// Fetches a library's files without running them, for a document that may
-// need the library but whose text is not there yet: once it shows that it
-// does, the library runs from what was fetched instead of waiting for the
-// files, and a document that does not never pays for running it.
-export function prefetch(name) {
-  const lib = LIBRARIES[name];
-  if (window[lib.global] || loading.has(name)) return;
-  for (const src of lib.files) {
-    if (fetched.has(src)) continue;
-    fetched.add(src);
-    const link = document.createElement('link');
-    link.rel = 'preload';
-    link.as = 'script';
-    link.href = src;
-    document.head.append(link);
-  }
 }
 
 const languageLoads = new Map();

@@ -5,7 +5,7 @@
 import { state, $ } from './state.js';
 import { hasHost, readMd, markOpened, winSetTitle } from './host.js';
 import { t, onLangChange } from './i18n.js';
-import { render, expectDocument } from './pipeline.js';
+import { render } from './pipeline.js';
 import { mark } from './timeline.js';
 import { afterNextPaint } from './tasks.js';
 import { headOf, headLeastFor } from './doc-head.js';
@@ -119,9 +119,7 @@ export function openPath(path, how = {}) {
   const { shown = () => {}, whole = false } = how;
   if (!hasHost) return Promise.reject(new Error(t('browserNoPath')));
   for (const hook of openingHooks) hook({ path, how });
-  const read = readMd(path);
-  expectDocument();
-  return read.then(async (bytes) => {
+  return readMd(path).then(async (bytes) => {
     mark('read_md');
     state.src = decode(bytes);
     state.path = path;

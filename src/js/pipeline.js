@@ -26,7 +26,7 @@ import { startRender } from './render-context.js';
 import { setHtmlInParts } from './html-parts.js';
 import { mark } from './timeline.js';
 import { updateMeta, countTextInParts } from './meta-line.js';
-import { need, prefetch, librariesFor, needLanguages, codeLanguages } from './libs.js';
+import { need, librariesFor, needLanguages, codeLanguages } from './libs.js';
 
 // The built-in renderer: browser mode, and the fallback when the backend cannot render.
 let md = null;
@@ -116,18 +116,12 @@ function showBuilt(ctx) {
 // is being rendered.
 function loadLibraries(src) {
   const wanted = librariesFor(src);
-  // Code first: the highlighter's files run in the order they were asked for.
+  // Code first: ordered library files run in the order they were asked for,
+  // and the code is prepared before the maths.
   const code = wanted.includes('hljs') ? needLanguages(codeLanguages(src)) : null;
   if (wanted.includes('katex')) warmUpMaths();
   if (wanted.includes('mermaid') && diagramComesEarly(src)) warmUpDiagrams();
   return { code };
-}
-
-// While a document is being read its typesetter is fetched, not run, so that
-// once its text shows a formula the typesetter runs at once, while the host
-// renders it. The diagram library is megabytes: it waits for a diagram.
-export function expectDocument() {
-  prefetch('katex');
 }
 
 const isWait = (value) => value != null && typeof value.then === 'function';

@@ -9,16 +9,14 @@ import { openHostDoc, fence } from './doc-helpers.mjs';
 
 const shared = useBrowser();
 
-// The libraries a document may need that the page ran, by the scripts it
-// added (the highlighter's core standing for it), and the highlighter's
-// languages. A library fetched ahead of need and never run is not counted.
-const ranScripts = (page) => page.evaluate(() => [...document.querySelectorAll('script[src]')].map((s) => s.src));
-const loadedLibraries = async (page) => (await ranScripts(page))
-  .map((src) => /vendor\/(hljs\/core|katex|mermaid)\.min\.js$/.exec(src)?.[1])
-  .filter(Boolean).map((name) => (name === 'hljs/core' ? 'highlight' : name)).sort();
-const loadedLanguages = async (page) => (await ranScripts(page))
-  .map((src) => /vendor\/hljs\/([\w-]+)\.min\.js$/.exec(src)?.[1])
-  .filter((name) => name && name !== 'core').sort();
+// The page's own script loads of the three libraries a document may need
+// (the highlighter's core standing for it), and of the highlighter's languages.
+const loadedLibraries = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+  .map((r) => /vendor\/(hljs\/core|katex|mermaid)\.min\.js$/.exec(r.name)?.[1])
+  .filter(Boolean).map((name) => (name === 'hljs/core' ? 'highlight' : name)).sort());
+const loadedLanguages = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+  .map((r) => /vendor\/hljs\/([\w-]+)\.min\.js$/.exec(r.name)?.[1])
+  .filter((name) => name && name !== 'core').sort());
 
 test('a document loads only the libraries it needs, and renders as before with them', async () => {
   const cases = [
@@ -44,32 +42,6 @@ test('a document loads only the libraries it needs, and renders as before with t
     assert.equal(drawn.hl, libs.includes('highlight') && !libs.includes('mermaid'), `${name}: highlighting`);
     assert.equal(drawn.katex, libs.includes('katex') ? 1 : 0, `${name}: maths`);
     if (name.includes('fence') || name.includes('code')) assert.ok(drawn.gutters > 0, `${name}: line numbers`);
-    await close();
-  }
-});
-
-test('the typesetter is fetched while the document is read, and runs only for a document with formulas', async () => {
-  const fetched = () => performance.getEntriesByType('resource').some((r) => r.name.endsWith('/vendor/katex.min.js'));
-  for (const { name, md, formulas } of [
-    { name: 'a formula', md: '# Maths\n\nEnergy $E = mc^2$.\n', formulas: 1 },
-    { name: 'no formula', md: `# Plain\n\nText.\n\n${fence('js', 'let x = 1;')}`, formulas: 0 },
-  ]) {
-    const { page, close } = await shared.open({
-      host: { files: { '/d/a.md': md }, answers: { cli_file: '/d/a.md' } },
-      beforeLoad: (p) => p.addInitScript(() => window.__fakeHost && window.__fakeHost.hold('read_md')),
-    });
-    await waitInPage(page, () => window.__fakeHost.heldCount('read_md') === 1);
-    const early = await waitInPage(page, fetched).then(() => true, () => false);
-    assert.ok(early, `${name}: fetched before the read answered`);
-    assert.equal(await page.evaluate(() => typeof window.katex), 'undefined', `${name}: not run before the read answered`);
-    await page.evaluate(() => window.__fakeHost.release('read_md'));
-    await waitInPage(page, () => document.querySelector('#meta').textContent !== '', undefined, 15000);
-    const after = await page.evaluate(() => ({
-      ran: typeof window.katex !== 'undefined',
-      typeset: document.querySelectorAll('#doc .katex').length,
-    }));
-    assert.deepEqual(after, { ran: formulas > 0, typeset: formulas }, name);
-    assert.deepEqual(await loadedLibraries(page), formulas ? ['katex'] : ['highlight'], `${name}: libraries run`);
     await close();
   }
 });
